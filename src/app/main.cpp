@@ -1,0 +1,52 @@
+// QUARVO: start-up. Only one copy runs; it opens the scenario database in
+// the application folder, shows the splash window and then the main window.
+
+#include "appstate.h"
+#include "mainwindow.h"
+#include "splashwindow.h"
+#include "startup.h"
+#include "platform/widgetplatform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+
+using namespace quarvo;
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QUARVO"));
+    QApplication::setOrganizationName(QStringLiteral("QUARVO"));
+
+    SingleInstance instance(singleInstanceKey());
+    if (!instance.claim())
+        return 0;
+
+    WidgetPlatform platform;
+    AppState state;
+    state.appFolder = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    state.connectionName = QStringLiteral("quarvo");
+    state.platform = &platform;
+    state.batchRun = false;
+
+    if (!connectOrReport(state))
+        return 1;
+
+    MainWindow* mainWindow = nullptr;
+    auto* splash = new SplashWindow(2000);
+    QObject::connect(splash, &SplashWindow::finished, [&] {
+        mainWindow = new MainWindow(state);
+        mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+        platform.setMdiArea(mainWindow->mdiArea());
+        platform.setStatusSink([mainWindow](const QString& text) { mainWindow->setStatusText(text); });
+        mainWindow->showMaximized();
+    });
+    QObject::connect(&instance, &SingleInstance::activationRequested, [&] {
+        if (mainWindow)
+            mainWindow->bringToFront();
+    });
+    splash->show();
+    splash->repaint();
+    return application.exec();
+}

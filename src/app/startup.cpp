@@ -1,0 +1,75 @@
+#include "startup.h"
+#include "appstate.h"
+#include "db/database.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace quarvo {
+
+namespace {
+const QByteArray kActivate = QByteArrayLiteral("activate\n");
+}
+
+QString singleInstanceKey()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = QStringLiteral("user");
+    return QStringLiteral("quarvo-") + user;
+}
+
+SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_key(key) {}
+
+bool SingleInstance::claim()
+{
+    {
+        QLocalSocket socket;
+        socket.connectToServer(m_key);
+        if (socket.waitForConnected(500)) {
+            socket.write(kActivate);
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+            return false;
+        }
+    }
+    // No copy answers: a socket file left by a copy that crashed is stale.
+    QLocalServer::removeServer(m_key);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_key))
+        return true; // still run; only the activation of this copy is lost
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+                if (peer->readAll().contains("activate"))
+                    emit activationRequested();
+            });
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        }
+    });
+    return true;
+}
+
+bool openDatabaseConnection(AppState& state)
+{
+    QString error;
+    const QString path = state.appFile(QString::fromLatin1(db::kDatabaseFileName));
+    const QSqlDatabase database = db::openExisting(path, state.connectionName, &error);
+    if (!database.isOpen()) {
+        state.ui().message(QStringLiteral("Error in connecting to Database"));
+        return false;
+    }
+    return true;
+}
+
+bool connectOrReport(AppState& state)
+{
+    if (openDatabaseConnection(state))
+        return true;
+    state.ui().message(QStringLiteral("Error in connecting the data base"), MessageIcon::Critical);
+    return false;
+}
+
+} // namespace quarvo

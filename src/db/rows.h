@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers for reading and writing rows by column name with bound values.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+namespace quarvo::db {
+
+// INSERT INTO table (columns...) VALUES (?, ...), prepared once for many rows.
+class RowInserter {
+public:
+    RowInserter(const QSqlDatabase& database, const QString& table, const QStringList& columns);
+    bool insert(const QVariantList& values);
+    QString lastError() const;
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+// Runs a statement with bound values; false on any error.
+bool exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values = {});
+
+// The first column of the first row of a statement, or an invalid value.
+QVariant scalar(const QSqlDatabase& database, const QString& statement, const QVariantList& values = {});
+
+// Every row of a statement as lists of values, in the order returned.
+QList<QVariantList> fetchAll(const QSqlDatabase& database, const QString& statement,
+                             const QVariantList& values = {}, bool* ok = nullptr);
+
+// One more than the number a max() statement returns; 1 for an empty table.
+qint32 nextIdFrom(const QSqlDatabase& database, const QString& maxStatement);
+
+} // namespace quarvo::db

@@ -1,0 +1,90 @@
+#include "coreplatform.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <cstdio>
+
+namespace quarvo {
+
+void CorePlatform::message(const QString& text, MessageIcon)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+bool CorePlatform::askYesNo(const QString& text)
+{
+    std::fprintf(stderr, "%s %s\n", qPrintable(text), m_defaultAnswer ? "Yes" : "No");
+    return m_defaultAnswer;
+}
+
+QString CorePlatform::chooseSaveFile(const FileFilter&) { return {}; }
+QString CorePlatform::chooseOpenFile(const FileFilter&) { return {}; }
+void CorePlatform::showTextFile(const QString&, bool) {}
+void CorePlatform::showHelpTopic(const QString&, const QString&) {}
+void CorePlatform::setBusy(bool) {}
+void CorePlatform::setStatusText(const QString&) {}
+
+void CorePlatform::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void CorePlatform::pause(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void CorePlatform::watchProcess(QProcess& process, const LaunchRequest&)
+{
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+}
+
+ProcessOutcome CorePlatform::runAndWait(const LaunchRequest& request)
+{
+    ProcessOutcome outcome;
+    QProcess process;
+    process.setProgram(request.program);
+    process.setArguments(request.arguments);
+    process.setWorkingDirectory(request.workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    watchProcess(process, request);
+
+    m_cancelRequested = false;
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        outcome.errorText = process.errorString();
+        return outcome;
+    }
+    outcome.started = true;
+    m_running = &process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    m_running = nullptr;
+
+    outcome.cancelled = m_cancelRequested;
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return outcome;
+}
+
+void CorePlatform::cancelRun()
+{
+    if (!m_running)
+        return;
+    m_cancelRequested = true;
+    m_running->kill();
+}
+
+QDate CorePlatform::today() const { return QDate::currentDate(); }
+QDateTime CorePlatform::now() const { return QDateTime::currentDateTime(); }
+quint32 CorePlatform::randomNumber() { return QRandomGenerator::global()->generate(); }
+
+} // namespace quarvo

@@ -1,0 +1,74 @@
+#pragma once
+// The seam between the system and its surroundings: every message box,
+// question, file dialog, text window, help topic, process start, pause, clock
+// and random number goes through here, so that core code runs without
+// widgets and tests answer the questions themselves.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace quarvo {
+
+enum class MessageIcon { None, Information, Warning, Critical };
+
+// A file dialog filter in the two-part form "traffic Input Files (*.trf)|*.trf".
+struct FileFilter {
+    QString text;
+    QString description() const { return text.section(QLatin1Char('|'), 0, 0); }
+    QString pattern() const { return text.section(QLatin1Char('|'), 1, 1); }
+};
+
+// How a batch file is shown while it runs: hidden, or in a maximised console
+// window that follows its output.
+enum class RunWindowStyle { Hidden = 0, Console = 3 };
+
+struct LaunchRequest {
+    QString program;
+    QStringList arguments;
+    QString workingFolder;
+    RunWindowStyle style = RunWindowStyle::Hidden;
+    QString title;
+};
+
+struct ProcessOutcome {
+    bool started = false;  // false: the program could not be started at all
+    bool cancelled = false;
+    int exitCode = -1;
+    QString errorText;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual void message(const QString& text, MessageIcon icon = MessageIcon::None) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+    // Empty text when cancelled.
+    virtual QString chooseSaveFile(const FileFilter& filter) = 0;
+    virtual QString chooseOpenFile(const FileFilter& filter) = 0;
+    // Shows a text file in a monospace window; not waited for.
+    virtual void showTextFile(const QString& path, bool editable) = 0;
+    // Opens a topic of the help folder in the help browser; not waited for.
+    virtual void showHelpTopic(const QString& helpFolder, const QString& topic) = 0;
+    // Busy pointer and the first status bar panel.
+    virtual void setBusy(bool busy) = 0;
+    virtual void setStatusText(const QString& text) = 0;
+
+    // Lets pending window events run once.
+    virtual void processEvents() = 0;
+    // Waits while windows keep painting.
+    virtual void pause(int milliseconds) = 0;
+    // Starts a program and waits for its end while windows keep painting;
+    // cancelRun() ends it early.
+    virtual ProcessOutcome runAndWait(const LaunchRequest& request) = 0;
+    virtual void cancelRun() = 0;
+
+    virtual QDate today() const = 0;
+    virtual QDateTime now() const = 0;
+    virtual quint32 randomNumber() = 0;
+};
+
+} // namespace quarvo

@@ -1,0 +1,125 @@
+#include "widgetplatform.h"
+#include "textwindow.h"
+#include "helpbrowser.h"
+#include "consolewindow.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+namespace quarvo {
+
+QWidget* WidgetPlatform::dialogParent() const
+{
+    if (m_mdiArea)
+        return m_mdiArea->window();
+    return QApplication::activeWindow();
+}
+
+void WidgetPlatform::message(const QString& text, MessageIcon icon)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(QStringLiteral("QUARVO"));
+    box.setText(text);
+    switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool WidgetPlatform::askYesNo(const QString& text)
+{
+    return QMessageBox::question(dialogParent(), QStringLiteral("QUARVO"), text, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+namespace {
+QString qtFilter(const FileFilter& filter)
+{
+    return QStringLiteral("%1;;All files (*)").arg(filter.description());
+}
+} // namespace
+
+QString WidgetPlatform::chooseSaveFile(const FileFilter& filter)
+{
+    const QString name = QFileDialog::getSaveFileName(dialogParent(), QStringLiteral("Save As"), m_lastDirectory,
+                                                      qtFilter(filter));
+    if (!name.isEmpty())
+        m_lastDirectory = QFileInfo(name).absolutePath();
+    return name;
+}
+
+QString WidgetPlatform::chooseOpenFile(const FileFilter& filter)
+{
+    const QString name =
+        QFileDialog::getOpenFileName(dialogParent(), QStringLiteral("Open"), m_lastDirectory, qtFilter(filter));
+    if (!name.isEmpty())
+        m_lastDirectory = QFileInfo(name).absolutePath();
+    return name;
+}
+
+void WidgetPlatform::showChild(QWidget* window, bool maximised)
+{
+    if (m_mdiArea) {
+        QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (maximised)
+            sub->showMaximized();
+        else
+            sub->show();
+        m_mdiArea->setActiveSubWindow(sub);
+    } else {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (maximised)
+            window->showMaximized();
+        else
+            window->show();
+    }
+    window->setFocus();
+}
+
+void WidgetPlatform::showTextFile(const QString& path, bool editable)
+{
+    auto* window = new TextWindow(path, editable, [this](const QString& t) { message(t); });
+    showChild(window, false);
+}
+
+void WidgetPlatform::showHelpTopic(const QString& helpFolder, const QString& topic)
+{
+    HelpBrowser::showTopic(helpFolder, topic, [this](QWidget* w) { showChild(w, false); });
+}
+
+void WidgetPlatform::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void WidgetPlatform::setStatusText(const QString& text)
+{
+    if (m_statusSink)
+        m_statusSink(text);
+}
+
+void WidgetPlatform::watchProcess(QProcess& process, const LaunchRequest& request)
+{
+    if (request.style != RunWindowStyle::Console) {
+        CorePlatform::watchProcess(process, request);
+        return;
+    }
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    auto* console = new ConsoleWindow(request.title);
+    console->follow(&process);
+    showChild(console, true);
+}
+
+} // namespace quarvo

@@ -1,0 +1,43 @@
+#pragma once
+// The platform with windows: message boxes, questions, file dialogs, the
+// busy pointer, the status bar text, the text and help windows, and a
+// console window for batch files run in the visible style.
+
+#include "coreplatform.h"
+
+#include <QPointer>
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+
+namespace quarvo {
+
+class WidgetPlatform : public CorePlatform {
+public:
+    void message(const QString& text, MessageIcon icon = MessageIcon::None) override;
+    bool askYesNo(const QString& text) override;
+    QString chooseSaveFile(const FileFilter& filter) override;
+    QString chooseOpenFile(const FileFilter& filter) override;
+    void showTextFile(const QString& path, bool editable) override;
+    void showHelpTopic(const QString& helpFolder, const QString& topic) override;
+    void setBusy(bool busy) override;
+    void setStatusText(const QString& text) override;
+
+    // Child windows open in this area once the main window exists.
+    void setMdiArea(QMdiArea* area) { m_mdiArea = area; }
+    void setStatusSink(std::function<void(const QString&)> sink) { m_statusSink = std::move(sink); }
+
+protected:
+    void watchProcess(QProcess& process, const LaunchRequest& request) override;
+
+private:
+    QWidget* dialogParent() const;
+    void showChild(QWidget* window, bool maximised);
+
+    QPointer<QMdiArea> m_mdiArea;
+    std::function<void(const QString&)> m_statusSink;
+    QString m_lastDirectory;
+};
+
+} // namespace quarvo

@@ -1,0 +1,288 @@
+#include "trafficnetwork.h"
+#include "db/rows.h"
+#include "db/schema.h"
+
+#include <QHash>
+#include <array>
+#include <initializer_list>
+
+namespace quarvo::traffic {
+
+namespace {
+
+// Consecutive ids of one table within the caller's transaction, as the row by
+// row next-id rule gives them.
+class IdSequence {
+public:
+    IdSequence(const QSqlDatabase& database, const QString& key)
+        : m_next(db::nextIdFrom(database, nextIdStatement(key)))
+    {
+    }
+    qint32 take() { return m_next++; }
+
+private:
+    qint32 m_next;
+};
+
+struct LinkChar {
+    int upstream;
+    int downstream;
+    int through;
+    int left = 0;
+    int right = 0;
+    int opposing = 0;
+};
+
+const std::array<int, 4> kEntryNodes{8011, 8021, 8031, 8041};
+const std::array<int, 4> kBeyondNodes{111, 121, 131, 141};
+const std::array<int, 4> kApproachNodes{11, 21, 31, 41};
+
+QVariant nodeOrNull(int node) { return node ? QVariant(node) : QVariant(QMetaType(QMetaType::Int)); }
+
+QStringList columnsFrom(const db::Table& table, int from, int to)
+{
+    return table.columnNames().mid(from, to - from + 1);
+}
+
+} // namespace
+
+QString nextIdStatement(const QString& key)
+{
+    static const QHash<QString, QString> statements{
+        {QStringLiteral("traffic"), QStringLiteral("Select max(traffic_Id) from traffic_model ")},
+        {QStringLiteral("duration"), QStringLiteral("Select max(duration_Id) from duration_details ")},
+        {QStringLiteral("linkname"), QStringLiteral("Select max(link_Id) from link_name_data ")},
+        {QStringLiteral("linkchar"), QStringLiteral("Select max(link_char_Id) from LINK_CHARACTERISTICS_DATA ")},
+        {QStringLiteral("turnname"), QStringLiteral("Select max(turning_Id) from TURNING_MOVEMENTS ")},
+        {QStringLiteral("fixdata1"), QStringLiteral("Select max(Fixed_traffic_ID) from FIXED_TIME_TRAFFIC ")},
+        {QStringLiteral("fixdata2"), QStringLiteral("Select max(Fixed_traffic_ID2) from FIXED_TIME_TRAFFIC2 ")},
+        {QStringLiteral("signal"), QStringLiteral("Select max(signal_ID) from SIGNAL_INTERVALS ")},
+        {QStringLiteral("delimit"), QStringLiteral("Select max(delimiter_ID) from DELIMITER_RECORDS ")},
+        {QStringLiteral("linkvolume"), QStringLiteral("Select max(link_volume_ID) from link_volumes ")},
+    };
+    return statements.value(key);
+}
+
+bool addTimePeriods(const QSqlDatabase& database, qint16 trafficId, int periods)
+{
+    IdSequence durationIds(database, QStringLiteral("duration"));
+    db::RowInserter durations(database, QStringLiteral("DURATION_DETAILS"),
+                              {QStringLiteral("duration_Id"), QStringLiteral("traffic_id"), QStringLiteral("duration")});
+    for (int n = 0; n < periods; ++n)
+        if (!durations.insert({durationIds.take(), trafficId, QStringLiteral("900")}))
+            return false;
+
+    IdSequence volumeIds(database, QStringLiteral("linkvolume"));
+    db::RowInserter volumes(database, QStringLiteral("LINK_VOLUMES"),
+                            {QStringLiteral("link_volume_ID"), QStringLiteral("traffic_id"), QStringLiteral("iteration"),
+                             QStringLiteral("upst_nodeno"), QStringLiteral("downst_nodeno")});
+    for (int period = 1; period <= periods; ++period)
+        for (int k = 0; k < 4; ++k)
+            if (!volumes.insert({volumeIds.take(), trafficId, period, kEntryNodes[k], kBeyondNodes[k]}))
+                return false;
+    return true;
+}
+
+bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods)
+{
+    if (!addTimePeriods(database, trafficId, periods))
+        return false;
+
+    {
+        IdSequence ids(database, QStringLiteral("linkname"));
+        db::RowInserter rows(database, QStringLiteral("LINK_NAME_DATA"),
+                             {QStringLiteral("link_Id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
+                              QStringLiteral("downst_nodeno")});
+        for (int node : kApproachNodes)
+            if (!rows.insert({ids.take(), trafficId, 1, node}))
+                return false;
+        for (int node : kApproachNodes)
+            if (!rows.insert({ids.take(), trafficId, node, 1}))
+                return false;
+    }
+    {
+        IdSequence ids(database, QStringLiteral("linkchar"));
+        db::RowInserter rows(database, QStringLiteral("LINK_CHARACTERISTICS_DATA"),
+                             {QStringLiteral("link_char_id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
+                              QStringLiteral("downst_nodeno"), QStringLiteral("left_rec_node"),
+                              QStringLiteral("downst_rec_thtr"), QStringLiteral("right_rec_node"),
+                              QStringLiteral("opposing_node"), QStringLiteral("link_type")});
+        auto add = [&](const LinkChar& l, int type) {
+            return rows.insert({ids.take(), trafficId, l.upstream, l.downstream, nodeOrNull(l.left), l.through,
+                                nodeOrNull(l.right), nodeOrNull(l.opposing), type});
+        };
+        for (int k = 0; k < 4; ++k)
+            if (!add({kEntryNodes[k], kBeyondNodes[k], kApproachNodes[k]}, 1))
+                return false;
+        for (int k = 0; k < 4; ++k)
+            if (!add({kBeyondNodes[k], kApproachNodes[k], 1}, 2))
+                return false;
+        for (int k = 0; k < 4; ++k)
+            if (!add({kApproachNodes[k], kBeyondNodes[k], kEntryNodes[k]}, 2))
+                return false;
+        for (int k = 0; k < 4; ++k)
+            if (!add({1, kApproachNodes[k], kBeyondNodes[k]}, 2))
+                return false;
+        const LinkChar approaches[] = {
+            {11, 1, 31, 21, 41, 31},
+            {21, 1, 41, 31, 11, 41},
+            {31, 1, 11, 41, 21, 11},
+            {41, 1, 21, 11, 31, 21},
+        };
+        for (const LinkChar& l : approaches)
+            if (!add(l, 3))
+                return false;
+    }
+    {
+        IdSequence ids(database, QStringLiteral("turnname"));
+        db::RowInserter rows(database, QStringLiteral("TURNING_MOVEMENTS"),
+                             {QStringLiteral("turning_Id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
+                              QStringLiteral("downst_nodeno"), QStringLiteral("pct_thru")});
+        QList<std::pair<int, int>> pairs;
+        for (int k = 0; k < 4; ++k)
+            pairs << std::pair{kEntryNodes[k], kBeyondNodes[k]};
+        for (int k = 0; k < 4; ++k)
+            pairs << std::pair{1, kApproachNodes[k]};
+        for (int k = 0; k < 4; ++k)
+            pairs << std::pair{kBeyondNodes[k], kApproachNodes[k]};
+        for (int k = 0; k < 4; ++k)
+            pairs << std::pair{kApproachNodes[k], kBeyondNodes[k]};
+        for (int k = 0; k < 4; ++k)
+            pairs << std::pair{kApproachNodes[k], 1};
+        for (const auto& [up, down] : pairs)
+            if (!rows.insert({ids.take(), trafficId, up, down, QStringLiteral("100")}))
+                return false;
+    }
+    {
+        IdSequence ids(database, QStringLiteral("fixdata1"));
+        db::RowInserter rows(database, QStringLiteral("FIXED_TIME_TRAFFIC"),
+                             {QStringLiteral("Fixed_traffic_ID"), QStringLiteral("traffic_id"),
+                              QStringLiteral("inter_nodeno"), QStringLiteral("approach1_node"),
+                              QStringLiteral("approach2_node")});
+        for (int k = 0; k < 4; ++k)
+            if (!rows.insert({ids.take(), trafficId, kApproachNodes[k], kBeyondNodes[k], 1}))
+                return false;
+        for (int k = 0; k < 4; ++k)
+            if (!rows.insert({ids.take(), trafficId, kBeyondNodes[k], kEntryNodes[k], kApproachNodes[k]}))
+                return false;
+        if (!rows.insert({ids.take(), trafficId, 1, 11, 21}))
+            return false;
+    }
+    {
+        IdSequence ids(database, QStringLiteral("signal"));
+        db::RowInserter rows(database, QStringLiteral("SIGNAL_INTERVALS"),
+                             {QStringLiteral("signal_ID"), QStringLiteral("traffic_id")});
+        for (int n = 0; n < 10; ++n)
+            if (!rows.insert({ids.take(), trafficId}))
+                return false;
+    }
+    {
+        IdSequence ids(database, QStringLiteral("fixdata2"));
+        db::RowInserter rows(database, QStringLiteral("FIXED_TIME_TRAFFIC2"),
+                             {QStringLiteral("Fixed_traffic_ID2"), QStringLiteral("traffic_id"),
+                              QStringLiteral("node_no")});
+        for (int node : {11, 21, 31, 41, 111, 121, 131, 141})
+            if (!rows.insert({ids.take(), trafficId, node}))
+                return false;
+    }
+    {
+        IdSequence ids(database, QStringLiteral("delimit"));
+        db::RowInserter rows(database, QStringLiteral("DELIMITER_RECORDS"),
+                             {QStringLiteral("delimiter_ID"), QStringLiteral("traffic_id"),
+                              QStringLiteral("Nodeno_intersection")});
+        for (int node : {1, 11, 21, 31, 41, 111, 121, 131, 141})
+            if (!rows.insert({ids.take(), trafficId, node}))
+                return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct CopiedTable {
+    const char* table;
+    const char* key;
+    int from;
+    int to;
+};
+
+bool copyChildRows(const QSqlDatabase& database, const CopiedTable& spec, qint16 source, qint16 target)
+{
+    const db::Table& table = db::table(QString::fromLatin1(spec.table));
+    const QStringList copied = columnsFrom(table, spec.from, spec.to);
+    const QString idColumn = table.columns.first().name;
+    bool ok = false;
+    const auto rows = db::fetchAll(database,
+                                   QStringLiteral("SELECT %1 FROM %2 WHERE traffic_id = ? ORDER BY %3")
+                                       .arg(copied.join(QStringLiteral(", ")), table.name, idColumn),
+                                   {source}, &ok);
+    if (!ok)
+        return false;
+    IdSequence ids(database, QString::fromLatin1(spec.key));
+    db::RowInserter inserter(database, table.name,
+                             QStringList{idColumn, QStringLiteral("traffic_id")} + copied);
+    for (const QVariantList& row : rows)
+        if (!inserter.insert(QVariantList{ids.take(), target} + row))
+            return false;
+    return true;
+}
+
+bool copyColumns(const QSqlDatabase& database, const db::Table& table, const QStringList& columns, qint16 source,
+                 qint16 target)
+{
+    QStringList assignments;
+    for (const QString& c : columns)
+        assignments << QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE traffic_id = ?)").arg(c, table.name);
+    QVariantList values;
+    for (int n = 0; n < columns.size(); ++n)
+        values << source;
+    values << target;
+    return db::exec(database,
+                    QStringLiteral("UPDATE %1 SET %2 WHERE traffic_id = ?")
+                        .arg(table.name, assignments.join(QStringLiteral(", "))),
+                    values);
+}
+
+} // namespace
+
+bool copyScenario(const QSqlDatabase& database, qint16 source, qint16 target)
+{
+    const db::Table& master = db::table(QStringLiteral("TRAFFIC_MODEL"));
+    QStringList masterColumns = columnsFrom(master, 1, 32);
+    masterColumns.removeAll(QStringLiteral("model_name"));
+    if (!copyColumns(database, master, masterColumns, source, target))
+        return false;
+
+    static const CopiedTable children[] = {
+        {"DURATION_DETAILS", "duration", 2, 2},
+        {"LINK_NAME_DATA", "linkname", 2, 4},
+        {"LINK_CHARACTERISTICS_DATA", "linkchar", 2, 18},
+        {"SIGNAL_INTERVALS", "signal", 2, 3},
+        {"TURNING_MOVEMENTS", "turnname", 2, 6},
+        {"FIXED_TIME_TRAFFIC", "fixdata1", 2, 4},
+        {"FIXED_TIME_TRAFFIC2", "fixdata2", 2, 3},
+        {"DELIMITER_RECORDS", "delimit", 2, 4},
+        {"LINK_VOLUMES", "linkvolume", 2, 6},
+    };
+    for (const CopiedTable& child : children)
+        if (!copyChildRows(database, child, source, target))
+            return false;
+
+    const db::Table& vehicle = db::table(QStringLiteral("VEHICLE_INFO"));
+    return copyColumns(database, vehicle, columnsFrom(vehicle, 1, 21), source, target);
+}
+
+bool deleteScenario(const QSqlDatabase& database, qint16 trafficId)
+{
+    for (const db::Table& table : db::tables()) {
+        const bool isTrafficTable = table.name == QLatin1String("TRAFFIC_MODEL")
+                                    || table.ownerColumn == QLatin1String("traffic_id");
+        if (!isTrafficTable)
+            continue;
+        if (!db::exec(database, QStringLiteral("DELETE FROM %1 WHERE traffic_id = ?").arg(table.name), {trafficId}))
+            return false;
+    }
+    return true;
+}
+
+} // namespace quarvo::traffic

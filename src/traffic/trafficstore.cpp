@@ -1,0 +1,384 @@
+#include "trafficstore.h"
+#include "trafficnetwork.h"
+#include "app/appstate.h"
+#include "db/fieldrules.h"
+#include "db/rows.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace quarvo {
+
+namespace {
+
+const char* const kTimePeriodQuestion =
+    "The number of Time Periods have been changed. All the old durations will be lost. Do you want to continue?";
+
+QString dateText(const QDate& date) { return date.toString(Qt::ISODate); }
+
+QDate dateFrom(const QVariant& value, const QDate& fallback)
+{
+    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    return date.isValid() ? date : fallback;
+}
+
+QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
+} // namespace
+
+TrafficMainBoxes TrafficMainBoxes::newScenarioDefaults(const QDate& today)
+{
+    TrafficMainBoxes b;
+    b.dateEntered = today;
+    b.dateModified = today;
+    b.fillTime = QStringLiteral("15");
+    b.randomSeed1 = QStringLiteral("7719");
+    b.randomSeed2 = QStringLiteral("9917");
+    b.timePeriods = QStringLiteral("0");
+    return b;
+}
+
+VehicleBoxes VehicleBoxes::defaults()
+{
+    VehicleBoxes v;
+    const char* values[kCount] = {"35", "25", "25", "15", "10", "5", "0", "20", "37", "20", "50",
+                                  "16", "20", "16", "18", "16", "16", "20", "17", "20", "18"};
+    for (int n = 0; n < kCount; ++n)
+        v.values[n] = QString::fromLatin1(values[n]);
+    return v;
+}
+
+TrafficStore::TrafficStore(AppState& app) : m_app(app) {}
+
+qint32 TrafficStore::nextId(const QString& key) const
+{
+    return db::nextIdFrom(m_app.database(), traffic::nextIdStatement(key));
+}
+
+bool TrafficStore::isDuplicateName(const TrafficEditorState& state, const QString& name) const
+{
+    const QString candidate = name.trimmed().toUpper();
+    if (state.records.enabled && !state.newScenarioMode
+        && state.records.selectedName().trimmed().toUpper() == candidate)
+        return false;
+    // Entries are compared trimmed as well, so that names differing only by
+    // surrounding blanks cannot both be stored.
+    for (const QString& entry : state.records.names)
+        if (entry.trimmed().toUpper() == candidate)
+            return true;
+    return false;
+}
+
+bool TrafficStore::passesSeedRule(const QString& seed)
+{
+    const QString t = seed.trimmed();
+    if (t.size() <= 1)
+        return true;
+    const QChar last = t.back();
+    return last == QLatin1Char('1') || last == QLatin1Char('3') || last == QLatin1Char('7') || last == QLatin1Char('9');
+}
+
+std::pair<QString, TrafficBox> TrafficStore::firstFailingCheck(const TrafficEditorState& state, bool duplicateName)
+{
+    const TrafficMainBoxes& b = state.boxes;
+    if (b.recordName.trimmed().isEmpty())
+        return {QStringLiteral("Invalid Record Name. Please enter a valid Record Name"), TrafficBox::RecordName};
+    if (duplicateName)
+        return {QStringLiteral("Duplicate Record Name. Please enter a valid unique Record Name"), TrafficBox::RecordName};
+    if (!fields::isNumeric(b.timeStep))
+        return {QStringLiteral("Invalid Time Step value. Please enter a valid Time Step value"), TrafficBox::TimeStep};
+    const auto step = fields::toInt16(b.timeStep);
+    if (!step || *step < 50 || *step > 200)
+        return {QStringLiteral("Time Step value can only be between 50 and 200. Please enter a valid Time Step value"),
+                TrafficBox::TimeStep};
+    const auto periods = fields::toNumber(b.timePeriods);
+    if (!periods)
+        return {QStringLiteral("Invalid total number of Time Periods. Please enter a valid Total number of Time Periods"),
+                TrafficBox::TimePeriods};
+    if (*periods < 1 || *periods > 114)
+        return {QStringLiteral("Total number of Time periods should be not be more than 114. Please enter a valid "
+                               "Total number of Time periods"),
+                TrafficBox::TimePeriods};
+    if (!passesSeedRule(b.randomSeed1))
+        return {QStringLiteral("Invalid Random seed1. Please enter a valid random seed1 by giving proper last digit"),
+                TrafficBox::RandomSeed1};
+    if (!passesSeedRule(b.randomSeed2))
+        return {QStringLiteral("Invalid Random seed2. Please enter a valid random seed2 by giving proper last digit"),
+                TrafficBox::RandomSeed2};
+    return {QString(), TrafficBox::None};
+}
+
+void TrafficStore::list(TrafficEditorState& state)
+{
+    state.records.clear();
+    QSqlQuery q(m_app.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT traffic_id, model_name FROM TRAFFIC_MODEL ORDER BY traffic_id"))) {
+        m_app.ui().message(QStringLiteral("Database Error while loading traffic module"), MessageIcon::Information);
+        return;
+    }
+    while (q.next()) {
+        state.records.ids << q.value(0).toInt();
+        state.records.names << text(q.value(1));
+    }
+    state.saveEnabled = !state.records.ids.isEmpty();
+    if (state.records.ids.isEmpty()) {
+        state.loadedId = 0;
+        return;
+    }
+    int index = state.records.ids.size() - 1;
+    const int current = state.records.ids.indexOf(m_app.currentTrafficId);
+    if (m_app.currentTrafficId > 0 && current >= 0)
+        index = current;
+    select(state, index);
+}
+
+void TrafficStore::select(TrafficEditorState& state, int index)
+{
+    if (index < 0 || index >= state.records.ids.size())
+        return;
+    state.records.selected = index;
+    state.changed = false;
+    load(state, state.records.ids[index]);
+}
+
+void TrafficStore::load(TrafficEditorState& state, int trafficId)
+{
+    const auto rows = db::fetchAll(m_app.database(), QStringLiteral("SELECT * FROM TRAFFIC_MODEL WHERE traffic_id = ?"),
+                                   {trafficId});
+    if (rows.isEmpty()) {
+        state.loadedId = 0;
+        return;
+    }
+    const QVariantList& r = rows.first();
+    TrafficMainBoxes& b = state.boxes;
+    const QDate today = m_app.ui().today();
+    b.title = text(r[1]);
+    b.inputFile = text(r[2]);
+    b.outputFile = text(r[3]);
+    b.dateEntered = dateFrom(r[4], today);
+    b.dateModified = dateFrom(r[5], today);
+    b.userName = text(r[6]);
+    b.month = text(r[7]);
+    b.day = text(r[8]);
+    b.year = text(r[9]);
+    b.agencyName = text(r[10]);
+    b.runId = text(r[11]);
+    b.fillTime = text(r[14]);
+    b.startTime = text(r[19]);
+    b.randomSeed1 = text(r[20]);
+    b.randomSeed2 = text(r[21]);
+    b.timeStep = text(r[22]);
+    b.recordName = text(r[26]);
+    b.interNode = text(r[27]);
+    b.refOffset = text(r[28]);
+    for (int k = 0; k < 4; ++k)
+        b.approachNodes[k] = text(r[29 + k]);
+    b.mainGreen = text(r[33]);
+    if (const auto step = fields::toInt16(b.timeStep))
+        state.savedTimeStep = *step;
+
+    const int periods = db::scalar(m_app.database(),
+                                   QStringLiteral("SELECT count(*) FROM DURATION_DETAILS WHERE traffic_id = ?"),
+                                   {trafficId})
+                            .toInt();
+    b.timePeriods = QString::number(periods);
+    if (!state.importing)
+        state.savedPeriods = periods;
+    state.loadedId = static_cast<qint16>(trafficId);
+    if (!state.newScenarioMode || state.currentTab != 0)
+        reloadVehicle(state);
+}
+
+void TrafficStore::reloadVehicle(TrafficEditorState& state)
+{
+    const auto rows = db::fetchAll(m_app.database(), QStringLiteral("SELECT * FROM VEHICLE_INFO WHERE traffic_id = ?"),
+                                   {state.loadedId});
+    if (rows.isEmpty())
+        return;
+    for (int n = 0; n < VehicleBoxes::kCount; ++n)
+        state.vehicle.values[n] = text(rows.first().value(n + 1));
+}
+
+void TrafficStore::beginNew(TrafficEditorState& state)
+{
+    state.copySource = 0;
+    state.boxes = TrafficMainBoxes::newScenarioDefaults(m_app.ui().today());
+    state.newScenarioMode = true;
+    state.records.enabled = false;
+    state.saveEnabled = true;
+    state.mainBoxesLocked = false;
+}
+
+void TrafficStore::beginSaveAs(TrafficEditorState& state)
+{
+    state.copySource = static_cast<qint16>(state.records.selectedId());
+    state.newScenarioMode = true;
+    state.records.enabled = false;
+    state.boxes.recordName.clear();
+    state.mainBoxesLocked = true;
+}
+
+void TrafficStore::leaveNewScenarioMode(TrafficEditorState& state)
+{
+    state.newScenarioMode = false;
+    state.records.enabled = true;
+    state.mainBoxesLocked = false;
+    list(state);
+}
+
+void TrafficStore::deleteOrCancel(TrafficEditorState& state)
+{
+    if (state.newScenarioMode) {
+        state.copySource = 0;
+        leaveNewScenarioMode(state);
+        return;
+    }
+    if (state.loadedId > 0) {
+        db::Transaction transaction(m_app.database());
+        if (traffic::deleteScenario(m_app.database(), state.loadedId))
+            transaction.commit();
+    }
+    const int remaining = db::scalar(m_app.database(), QStringLiteral("SELECT count(*) FROM TRAFFIC_MODEL")).toInt();
+    if (remaining == 0)
+        state.boxes = TrafficMainBoxes::newScenarioDefaults(m_app.ui().today());
+    list(state);
+}
+
+TrafficSaveResult TrafficStore::save(TrafficEditorState& state)
+{
+    const auto [message, focus] = firstFailingCheck(state, isDuplicateName(state, state.boxes.recordName));
+    if (focus != TrafficBox::None) {
+        // The typed values stay in the boxes so that only the refused one
+        // needs mending.
+        m_app.ui().message(message);
+        return {false, focus};
+    }
+    if (!state.newScenarioMode && !state.importing && !state.closing)
+        timePeriodCheck(state);
+    if (!writeMasterRow(state))
+        return {false, TrafficBox::None};
+    state.savedPeriods = fields::toInt16(state.boxes.timePeriods).value_or(state.savedPeriods);
+    state.savedTimeStep = fields::toInt16(state.boxes.timeStep).value_or(state.savedTimeStep);
+    state.importing = false;
+    state.mainBoxesLocked = false;
+    state.changed = false;
+    return {true, TrafficBox::None};
+}
+
+void TrafficStore::timePeriodCheck(TrafficEditorState& state)
+{
+    const int periods = fields::toInt16(state.boxes.timePeriods).value_or(0);
+    const qint16 id = static_cast<qint16>(state.records.selectedId());
+    if (periods != state.savedPeriods) {
+        if (!m_app.ui().askYesNo(QString::fromLatin1(kTimePeriodQuestion))) {
+            state.boxes.timePeriods = QString::number(state.savedPeriods);
+            return;
+        }
+        db::Transaction transaction(m_app.database());
+        const bool ok = db::exec(m_app.database(), QStringLiteral("DELETE FROM DURATION_DETAILS WHERE traffic_id = ?"), {id})
+                        && db::exec(m_app.database(), QStringLiteral("DELETE FROM LINK_VOLUMES WHERE traffic_id = ?"), {id})
+                        && traffic::addTimePeriods(m_app.database(), id, periods);
+        if (ok && transaction.commit())
+            state.savedPeriods = periods;
+        return;
+    }
+    const auto step = fields::toInt16(state.boxes.timeStep);
+    if (step && *step != state.savedTimeStep) {
+        if (!m_app.ui().askYesNo(QString::fromLatin1(kTimePeriodQuestion)))
+            return;
+        db::exec(m_app.database(), QStringLiteral("UPDATE DURATION_DETAILS SET duration = '' WHERE traffic_id = ?"), {id});
+        state.savedTimeStep = *step;
+    }
+}
+
+bool TrafficStore::writeMasterRow(TrafficEditorState& state)
+{
+    QSqlDatabase database = m_app.database();
+    if (state.records.hasSelection())
+        m_app.currentTrafficId = static_cast<qint16>(state.records.selectedId());
+
+    db::Transaction transaction(database);
+    qint16 id = state.loadedId;
+    bool appended = false;
+    if (state.newScenarioMode || state.loadedId == 0) {
+        const qint32 next = nextId(QStringLiteral("traffic"));
+        if (next > 32767) {
+            m_app.ui().message(QStringLiteral("No more traffic scenarios can be stored in this database."));
+            return false;
+        }
+        id = static_cast<qint16>(next);
+        if (!db::exec(database, QStringLiteral("INSERT INTO TRAFFIC_MODEL (traffic_id) VALUES (?)"), {id})
+            || !db::exec(database, QStringLiteral("INSERT INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {id}))
+            return false;
+        m_app.currentTrafficId = id;
+        state.vehicle = VehicleBoxes::defaults();
+        appended = true;
+    }
+
+    const TrafficMainBoxes& b = state.boxes;
+    const bool written = db::exec(
+        database,
+        QStringLiteral("UPDATE TRAFFIC_MODEL SET title = ?, input_file = ?, output_file = ?, date_entered = ?, "
+                       "date_modified = ?, user_name = ?, run_month = ?, run_day = ?, run_year = ?, agency_name = ?, "
+                       "run_id = ?, card2_col04 = '0', card2_col07 = '1', fill_time = ?, card2_col40 = '1', "
+                       "card2_col46 = '0', card2_col48 = '0', card2_col52 = '3', start_time = ?, random_seed1 = ?, "
+                       "random_seed2 = ?, time_step = ?, card5_col48 = '1', card5_col52 = '0', card5_col53 = 'COAMK', "
+                       "model_name = ?, inter_node = 1, ref_offset = ?, approach_node1 = 11, approach_node2 = 21, "
+                       "approach_node3 = 31, approach_node4 = 41, main_green = ? WHERE traffic_id = ?"),
+        {b.title, b.inputFile, b.outputFile, dateText(b.dateEntered), dateText(b.dateModified), b.userName, b.month,
+         b.day, b.year, b.agencyName, b.runId, b.fillTime, b.startTime, b.randomSeed1, b.randomSeed2, b.timeStep,
+         b.recordName, b.refOffset, b.mainGreen, id});
+    if (!written)
+        return false;
+    if (!state.importing && !writeVehicleRow(id, state.vehicle))
+        return false;
+    if (state.copySource > 0) {
+        if (!traffic::copyScenario(database, state.copySource, id))
+            return false;
+    } else if (appended && !state.importing) {
+        const int periods = fields::toInt16(b.timePeriods).value_or(0);
+        if (!traffic::addFixedNetwork(database, id, periods))
+            return false;
+    }
+    if (!transaction.commit())
+        return false;
+    state.copySource = 0;
+    state.loadedId = id;
+
+    const bool tableEmpty =
+        db::scalar(database, QStringLiteral("SELECT count(*) FROM TRAFFIC_MODEL")).toInt() == 0;
+    if (state.newScenarioMode || tableEmpty)
+        leaveNewScenarioMode(state);
+    return true;
+}
+
+bool TrafficStore::writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle)
+{
+    const QStringList columns = db::table(QStringLiteral("VEHICLE_INFO")).columnNames().mid(1);
+    QStringList assignments;
+    QVariantList values;
+    for (int n = 0; n < columns.size(); ++n) {
+        assignments << columns[n] + QStringLiteral(" = ?");
+        values << vehicle.values[n];
+    }
+    values << trafficId;
+    QSqlDatabase database = m_app.database();
+    db::exec(database, QStringLiteral("INSERT OR IGNORE INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {trafficId});
+    return db::exec(database,
+                    QStringLiteral("UPDATE VEHICLE_INFO SET %1 WHERE traffic_id = ?")
+                        .arg(assignments.join(QStringLiteral(", "))),
+                    values);
+}
+
+void TrafficStore::saveVehicle(TrafficEditorState& state)
+{
+    if (state.loadedId > 0)
+        writeVehicleRow(state.loadedId, state.vehicle);
+    state.changed = false;
+    state.copySource = 0;
+}
+
+} // namespace quarvo

@@ -1,0 +1,60 @@
+#pragma once
+// The traffic scenario store: list, load, new, save with its checks, Save As,
+// delete and the next-id rule, over TRAFFIC_MODEL and its eleven child tables.
+// The traffic editor binds its controls to a TrafficEditorState and calls
+// these operations; every message and question goes through the platform.
+
+#include "trafficeditorstate.h"
+
+#include <QString>
+
+namespace quarvo {
+
+struct AppState;
+
+struct TrafficSaveResult {
+    bool saved = false;
+    TrafficBox focus = TrafficBox::None;
+};
+
+class TrafficStore {
+public:
+    explicit TrafficStore(AppState& app);
+
+    // Fills the record lists in table order, selects the last entry, then the
+    // current traffic id's entry, and loads the selected scenario.
+    void list(TrafficEditorState& state);
+    // Chooses an entry of the record list and loads its scenario.
+    void select(TrafficEditorState& state, int index);
+    void load(TrafficEditorState& state, int trafficId);
+
+    void beginNew(TrafficEditorState& state);
+    TrafficSaveResult save(TrafficEditorState& state);
+    void beginSaveAs(TrafficEditorState& state);
+    // Delete outside new-scenario mode, Cancel inside it.
+    void deleteOrCancel(TrafficEditorState& state);
+    void leaveNewScenarioMode(TrafficEditorState& state);
+
+    // Writes the vehicle and driver boxes into VEHICLE_INFO (tab 7's Save).
+    void saveVehicle(TrafficEditorState& state);
+    void reloadVehicle(TrafficEditorState& state);
+
+    // One more than the largest id of the table the key names ("traffic",
+    // "duration", "linkname", ...); 1 for an empty table.
+    qint32 nextId(const QString& key) const;
+    bool isDuplicateName(const TrafficEditorState& state, const QString& name) const;
+
+    // The first failing save check: its message and the box to focus.
+    static std::pair<QString, TrafficBox> firstFailingCheck(const TrafficEditorState& state,
+                                                            bool duplicateName);
+    static bool passesSeedRule(const QString& seed);
+
+private:
+    bool writeMasterRow(TrafficEditorState& state);
+    void timePeriodCheck(TrafficEditorState& state);
+    bool writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle);
+
+    AppState& m_app;
+};
+
+} // namespace quarvo

@@ -1,0 +1,107 @@
+// Start-up: the database connection and its failure messages, the single
+// running copy, and the options read from the settings record.
+
+#include "app/startup.h"
+#include "runs/settingsrecord.h"
+#include "support/testdatabase.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+using namespace quarvo;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void connectsToDatabaseInAppFolder();
+    void missingDatabaseShowsBothMessages_data();
+    void missingDatabaseShowsBothMessages();
+    void secondCopyAsksFirstAndEnds();
+    void optionsFromSettingsRecord();
+    void optionsKeptWithoutSettingsRow();
+};
+
+void StartupTest::connectsToDatabaseInAppFolder()
+{
+    test::TestDatabase db;
+    AppState state;
+    state.appFolder = db.folder();
+    state.platform = &db.platform();
+    state.connectionName = "startup-ok";
+    QVERIFY(connectOrReport(state));
+    QVERIFY(db.platform().messages.isEmpty());
+    QVERIFY(state.database().isOpen());
+    QSqlDatabase::database("startup-ok").close();
+    QSqlDatabase::removeDatabase("startup-ok");
+}
+
+void StartupTest::missingDatabaseShowsBothMessages_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::newRow("absent") << QByteArray();
+    QTest::newRow("not a database") << QByteArray("this is not a database file, just text\n");
+}
+
+void StartupTest::missingDatabaseShowsBothMessages()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/quarvo.db";
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    test::TestPlatform platform;
+    AppState state;
+    state.appFolder = dir.path();
+    state.platform = &platform;
+    state.connectionName = QUuid::createUuid().toString();
+    QVERIFY(!connectOrReport(state));
+    QCOMPARE(platform.messages, (QStringList{"Error in connecting to Database", "Error in connecting the data base"}));
+    QCOMPARE(platform.icons.last(), MessageIcon::Critical);
+    QCOMPARE(QFile::exists(path), !content.isEmpty()); // never created
+}
+
+void StartupTest::secondCopyAsksFirstAndEnds()
+{
+    const QString key = "quarvo-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SingleInstance first(key);
+    QVERIFY(first.claim());
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+    SingleInstance second(key);
+    QVERIFY(!second.claim());
+    QTRY_COMPARE(activated.count(), 1);
+}
+
+void StartupTest::optionsFromSettingsRecord()
+{
+    test::TestDatabase db;
+    QVERIFY(db.exec("UPDATE file_locations SET startup_screen = 1, hide_output = 3"));
+    settings::loadStartupOptions(db.state());
+    QCOMPARE(db.state().showGettingStarted, 1);
+    QCOMPARE(db.state().runWindowStyle, RunWindowStyle::Console);
+
+    settings::saveOptions(db.database(), 0, 0);
+    QCOMPARE(db.rows("SELECT startup_screen, hide_output FROM file_locations"), QStringList{"0|0"});
+    settings::recordLastTrafficRun(db.database(), 7);
+    QCOMPARE(settings::read(db.database())->trafficLastRun, 7);
+}
+
+void StartupTest::optionsKeptWithoutSettingsRow()
+{
+    test::TestDatabase db;
+    QVERIFY(db.exec("DELETE FROM file_locations"));
+    db.state().showGettingStarted = 0;
+    db.state().runWindowStyle = RunWindowStyle::Hidden;
+    settings::loadStartupOptions(db.state());
+    QCOMPARE(db.state().showGettingStarted, 0);
+    QCOMPARE(db.state().runWindowStyle, RunWindowStyle::Hidden);
+    settings::saveOptions(db.database(), 1, 3); // nothing to update, nothing created
+    QCOMPARE(db.count("file_locations"), 0);
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -1,0 +1,40 @@
+#include "clicommon.h"
+#include "traffic/trafficstore.h"
+
+#include <QFileInfo>
+
+namespace quarvo::cli {
+
+namespace {
+
+int newTraffic(const Arguments& args)
+{
+    const QString path = args.value(QStringLiteral("db"));
+    const QString name = args.value(QStringLiteral("name"));
+    const QString timeStep = args.value(QStringLiteral("time-step"));
+    const QString periods = args.value(QStringLiteral("periods"));
+    Session session(QFileInfo(path).absolutePath(), path);
+    TrafficStore store(session.state());
+    TrafficEditorState editor;
+    store.list(editor);
+    store.beginNew(editor);
+    editor.boxes.recordName = name;
+    editor.boxes.timeStep = timeStep;
+    editor.boxes.timePeriods = periods;
+    const TrafficSaveResult result = store.save(editor);
+    if (!result.saved)
+        return Refused; // the check's message went to stderr
+    printLine(QString::number(session.state().currentTrafficId));
+    return Ok;
+}
+
+} // namespace
+
+QList<CommandEntry> trafficCommands()
+{
+    return {
+        {"new-traffic", "new-traffic --db PATH --name NAME --time-step S --periods N", newTraffic},
+    };
+}
+
+} // namespace quarvo::cli
