@@ -22,6 +22,12 @@ private:
     bool m_prepared = false;
 };
 
+// A box text as stored: an empty box is stored as an empty text, not as null.
+inline QVariant boxText(const QString& text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
 // Runs a statement with bound values; false on any error.
 bool exec(const QSqlDatabase& database, const QString& statement, const QVariantList& values = {});
 

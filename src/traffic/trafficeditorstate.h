@@ -23,7 +23,7 @@ struct TrafficMainBoxes {
     QString day;
     QString year;
     QString agencyName;
-    QString runId;
+    QString runId = QStringLiteral("1"); // hidden; New leaves it as it is
     QString fillTime;
     QString startTime;
     QString randomSeed1;

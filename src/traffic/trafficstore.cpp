@@ -205,7 +205,9 @@ void TrafficStore::reloadVehicle(TrafficEditorState& state)
 void TrafficStore::beginNew(TrafficEditorState& state)
 {
     state.copySource = 0;
+    const QString runId = state.boxes.runId;
     state.boxes = TrafficMainBoxes::newScenarioDefaults(m_app.ui().today());
+    state.boxes.runId = runId;
     state.newScenarioMode = true;
     state.records.enabled = false;
     state.saveEnabled = true;
@@ -328,9 +330,11 @@ bool TrafficStore::writeMasterRow(TrafficEditorState& state)
                        "random_seed2 = ?, time_step = ?, card5_col48 = '1', card5_col52 = '0', card5_col53 = 'COAMK', "
                        "model_name = ?, inter_node = 1, ref_offset = ?, approach_node1 = 11, approach_node2 = 21, "
                        "approach_node3 = 31, approach_node4 = 41, main_green = ? WHERE traffic_id = ?"),
-        {b.title, b.inputFile, b.outputFile, dateText(b.dateEntered), dateText(b.dateModified), b.userName, b.month,
-         b.day, b.year, b.agencyName, b.runId, b.fillTime, b.startTime, b.randomSeed1, b.randomSeed2, b.timeStep,
-         b.recordName, b.refOffset, b.mainGreen, id});
+        {db::boxText(b.title), db::boxText(b.inputFile), db::boxText(b.outputFile), dateText(b.dateEntered),
+         dateText(b.dateModified), db::boxText(b.userName), db::boxText(b.month), db::boxText(b.day),
+         db::boxText(b.year), db::boxText(b.agencyName), db::boxText(b.runId), db::boxText(b.fillTime),
+         db::boxText(b.startTime), db::boxText(b.randomSeed1), db::boxText(b.randomSeed2), db::boxText(b.timeStep),
+         db::boxText(b.recordName), db::boxText(b.refOffset), db::boxText(b.mainGreen), id});
     if (!written)
         return false;
     if (!state.importing && !writeVehicleRow(id, state.vehicle))
@@ -362,7 +366,7 @@ bool TrafficStore::writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle
     QVariantList values;
     for (int n = 0; n < columns.size(); ++n) {
         assignments << columns[n] + QStringLiteral(" = ?");
-        values << vehicle.values[n];
+        values << db::boxText(vehicle.values[n]);
     }
     values << trafficId;
     QSqlDatabase database = m_app.database();

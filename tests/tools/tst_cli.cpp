@@ -1,5 +1,6 @@
 // quarvo-cli as a script uses it: exit statuses, output and messages.
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +45,14 @@ void CliTest::initDbThenListAndNewTraffic()
              QStringLiteral("2\n"));
     QCOMPARE(run({"list", "traffic", "--db", db}).out, QStringLiteral("1\tPeak hour\n2\tOff peak\n"));
     QCOMPARE(run({"list", "dispersion", "--db", db}).status, 0);
+
+    // a fresh fixed network has no lane counts yet: nothing is written
+    const QString out = dir.filePath("peak.trf");
+    const Result refused = run({"write-traffic", "--db", db, "--id", "1", "--out", out});
+    QCOMPARE(refused.status, 1);
+    QVERIFY(refused.err.contains("card 11 of link 8011-111 has no number of through lanes"));
+    QVERIFY(!QFile::exists(out));
+    QCOMPARE(run({"write-traffic", "--db", db, "--id", "9", "--out", out}).status, 1);
 }
 
 void CliTest::refusedChecksAndUsageErrors_data()

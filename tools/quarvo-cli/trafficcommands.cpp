@@ -1,5 +1,7 @@
 #include "clicommon.h"
+#include "runs/textfile.h"
 #include "traffic/trafficstore.h"
+#include "traffic/trafficwriter.h"
 
 #include <QFileInfo>
 
@@ -28,12 +30,30 @@ int newTraffic(const Arguments& args)
     return Ok;
 }
 
+int writeTraffic(const Arguments& args)
+{
+    const QString path = args.value(QStringLiteral("db"));
+    const int id = args.integer(QStringLiteral("id"));
+    const QString out = args.value(QStringLiteral("out"));
+    Session session(QFileInfo(path).absolutePath(), path);
+    const TrafficCards cards = trafficCardsFor(session.state().database(), static_cast<qint16>(id));
+    if (!cards.ok()) {
+        printError(cards.missingValue);
+        return Refused;
+    }
+    QString error;
+    if (!textfile::writeLines(out, cards.lines, &error))
+        throw UsageFailure(QStringLiteral("cannot write %1: %2").arg(out, error).toStdString());
+    return Ok;
+}
+
 } // namespace
 
 QList<CommandEntry> trafficCommands()
 {
     return {
         {"new-traffic", "new-traffic --db PATH --name NAME --time-step S --periods N", newTraffic},
+        {"write-traffic", "write-traffic --db PATH --id N --out FILE", writeTraffic},
     };
 }
 

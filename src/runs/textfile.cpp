@@ -1,0 +1,48 @@
+#include "textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace quarvo::textfile {
+
+bool writeLines(const QString& path, const QStringList& lines, QString* error)
+{
+    QByteArray content;
+    for (const QString& line : lines) {
+        content += line.toLatin1();
+        content += "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool readLines(const QString& path, QStringList* lines, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    lines->clear();
+    QByteArray content = file.readAll();
+    if (content.endsWith("\r\n"))
+        content.chop(2);
+    else if (content.endsWith('\n'))
+        content.chop(1);
+    if (content.isEmpty() && file.size() == 0)
+        return true;
+    for (QByteArray line : content.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        *lines << QString::fromLatin1(line);
+    }
+    return true;
+}
+
+} // namespace quarvo::textfile

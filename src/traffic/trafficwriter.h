@@ -1,0 +1,34 @@
+#pragma once
+// Writing a stored traffic scenario as the traffic model's input file.
+
+#include "trafficcards.h"
+
+#include <QSqlDatabase>
+#include <optional>
+
+namespace quarvo {
+
+struct AppState;
+
+inline constexpr const char* kTrafficInputFilter = "traffic Input Files (*.trf)|*.trf";
+
+// The scenario's rows in card order; nothing when its master row is missing.
+std::optional<TrafficScenarioRows> readTrafficScenario(const QSqlDatabase& database, qint16 trafficId);
+
+// Reads the scenario and builds its cards; on a missing master row or value
+// the cards carry the reason as a full sentence.
+TrafficCards trafficCardsFor(const QSqlDatabase& database, qint16 trafficId);
+
+struct TrafficWriteOutcome {
+    enum Status { Written, Cancelled, Failed } status = Failed;
+    QString path;    // the file written
+    QString message; // why nothing was written
+};
+
+// Write to File: with the batch-run flag set, the current traffic id's
+// scenario goes to {app}/netsim.trf without a dialog; otherwise the scenario
+// selected in the editor (`selectedId`) becomes current and the user chooses
+// the file. A missing value writes nothing and says which.
+TrafficWriteOutcome writeTrafficInputFile(AppState& app, qint16 selectedId);
+
+} // namespace quarvo
