@@ -61,5 +61,6 @@ struct CommandEntry {
 // Each command file adds its entries.
 QList<CommandEntry> databaseCommands();
 QList<CommandEntry> trafficCommands();
+QList<CommandEntry> dispersionCommands();
 
 } // namespace quarvo::cli

@@ -11,7 +11,7 @@ namespace {
 
 QList<CommandEntry> allCommands()
 {
-    return databaseCommands() + trafficCommands();
+    return databaseCommands() + trafficCommands() + dispersionCommands();
 }
 
 void printUsage()

@@ -1,0 +1,10 @@
+#include "clicommon.h"
+
+namespace quarvo::cli {
+
+QList<CommandEntry> dispersionCommands()
+{
+    return {};
+}
+
+} // namespace quarvo::cli
