@@ -41,4 +41,19 @@ QList<QVariantList> fetchAll(const QSqlDatabase& database, const QString& statem
 // One more than the number a max() statement returns; 1 for an empty table.
 qint32 nextIdFrom(const QSqlDatabase& database, const QString& maxStatement);
 
+// Consecutive ids of one table for rows inserted one after another inside the
+// caller's transaction, as the row-by-row next-id rule gives them: the max()
+// statement runs once, before the first row.
+class IdSequence {
+public:
+    IdSequence(const QSqlDatabase& database, const QString& maxStatement)
+        : m_next(nextIdFrom(database, maxStatement))
+    {
+    }
+    qint32 take() { return m_next++; }
+
+private:
+    qint32 m_next;
+};
+
 } // namespace quarvo::db

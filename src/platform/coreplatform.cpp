@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QRandomGenerator>
+#include <QProcessEnvironment>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace quarvo {
 
@@ -54,6 +58,12 @@ ProcessOutcome CorePlatform::runAndWait(const LaunchRequest& request)
     process.setArguments(request.arguments);
     process.setWorkingDirectory(request.workingFolder);
     process.setStandardInputFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : request.environment)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(environment);
+    // A group of its own, so that a cancel ends the programs it started too.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     watchProcess(process, request);
 
     m_cancelRequested = false;
@@ -80,6 +90,9 @@ void CorePlatform::cancelRun()
     if (!m_running)
         return;
     m_cancelRequested = true;
+    const qint64 pid = m_running->processId();
+    if (pid > 0)
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
     m_running->kill();
 }
 

@@ -30,6 +30,7 @@ struct LaunchRequest {
     QString workingFolder;
     RunWindowStyle style = RunWindowStyle::Hidden;
     QString title;
+    QStringList environment; // extra "NAME=value" entries
 };
 
 struct ProcessOutcome {

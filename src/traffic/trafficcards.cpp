@@ -7,17 +7,6 @@ namespace quarvo {
 using fields::left;
 using fields::right;
 
-NamedRow::NamedRow(const QString& table, QVariantList values) : m_table(table), m_values(std::move(values)) {}
-
-QVariant NamedRow::operator[](const char* column) const
-{
-    if (m_values.isEmpty())
-        return {};
-    const int position = db::table(m_table).position(QString::fromLatin1(column));
-    Q_ASSERT_X(position >= 0, "NamedRow", column);
-    return m_values.value(position);
-}
-
 namespace {
 
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }

@@ -2,6 +2,8 @@
 // The traffic model's input file: one stored scenario's rows in, the
 // 80-column card lines out. Pure: no database, no files.
 
+#include "db/namedrow.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,19 +11,6 @@
 #include <optional>
 
 namespace quarvo {
-
-// A row read with SELECT *, values reached by column name.
-class NamedRow {
-public:
-    NamedRow() = default;
-    NamedRow(const QString& table, QVariantList values);
-    QVariant operator[](const char* column) const;
-    bool isEmpty() const { return m_values.isEmpty(); }
-
-private:
-    QString m_table;
-    QVariantList m_values;
-};
 
 // The rows of one traffic scenario in the orders the cards are written in.
 struct TrafficScenarioRows {

@@ -3,6 +3,7 @@
 
 #include "runs/textfile.h"
 #include "support/testdatabase.h"
+#include "support/trafficfixture.h"
 #include "traffic/trafficstore.h"
 #include "traffic/trafficwriter.h"
 
@@ -24,47 +25,6 @@ QString card(std::initializer_list<std::pair<int, QString>> placed, const QStrin
     for (const auto& [column, text] : placed)
         line.replace(column - 1, text.size(), text);
     return line + type.rightJustified(3);
-}
-
-int createFilledScenario(test::TestDatabase& db, const QString& periods = "1")
-{
-    TrafficStore store(db.state());
-    TrafficEditorState editor;
-    store.list(editor);
-    store.beginNew(editor);
-    TrafficMainBoxes& b = editor.boxes;
-    b.recordName = "Filled " + periods;
-    b.title = "CO HOT SPOT STUDY";
-    b.userName = "J ANALYST";
-    b.month = "3";
-    b.day = "14";
-    b.year = "26";
-    b.agencyName = "STATE DOT";
-    b.startTime = "0700";
-    b.timeStep = "60";
-    b.timePeriods = periods;
-    b.refOffset = "0";
-    b.mainGreen = "30";
-    if (!store.save(editor).saved)
-        return 0;
-    const int id = db.state().currentTrafficId;
-    const QVariantList t{id};
-    bool ok = true;
-    ok &= db.exec("UPDATE LINK_NAME_DATA SET Street_name = 'MAIN ST' WHERE traffic_id = ?", t);
-    ok &= db.exec("UPDATE LINK_CHARACTERISTICS_DATA SET lanes_ser_entire_link = '2', chan_code = '11' "
-                  "WHERE link_type = 1 AND traffic_id = ?", t);
-    ok &= db.exec("UPDATE LINK_CHARACTERISTICS_DATA SET Length_of_link = '500', lanes_ser_entire_link = '2', "
-                  "chan_code = '00', Desired_ff_speed = '30' WHERE link_type = 2 AND traffic_id = ?", t);
-    ok &= db.exec("UPDATE LINK_CHARACTERISTICS_DATA SET Length_of_link = '400', lpocket_length = '100', "
-                  "rpocket_length = '0', lanes_ser_entire_link = '2', lpocket_lanes = '1', rpocket_lanes = '0', "
-                  "chan_code = '1000', Desired_ff_speed = '30', rtor_code = '1', ped_code = '0' "
-                  "WHERE link_type = 3 AND traffic_id = ?", t);
-    ok &= db.exec("UPDATE TURNING_MOVEMENTS SET pct_left = '10', pct_thru = '80', pct_right = '10' WHERE traffic_id = ?", t);
-    ok &= db.exec("UPDATE SIGNAL_INTERVALS SET interval_duration = '10', interval_code = '1111' WHERE traffic_id = ?", t);
-    ok &= db.exec("UPDATE FIXED_TIME_TRAFFIC2 SET control_code = '0000' WHERE traffic_id = ?", t);
-    ok &= db.exec("UPDATE LINK_VOLUMES SET flow_rate = '500' WHERE traffic_id = ?", t);
-    ok &= db.exec("UPDATE DELIMITER_RECORDS SET x_coord = '100', y_coord = '-50' WHERE traffic_id = ?", t);
-    return ok ? id : 0;
 }
 
 QStringList cardTypes(const QStringList& lines)
@@ -96,7 +56,7 @@ private slots:
 void TrafficWriterTest::onePeriodGivesNinetyLines()
 {
     test::TestDatabase db;
-    const int id = createFilledScenario(db);
+    const int id = test::createFilledScenario(db);
     QVERIFY(id > 0);
     const TrafficCards cards = trafficCardsFor(db.database(), id);
     QVERIFY2(cards.ok(), qPrintable(cards.missingValue));
@@ -158,7 +118,7 @@ void TrafficWriterTest::onePeriodGivesNinetyLines()
 void TrafficWriterTest::fourPeriodsGiveOneHundredEightLines()
 {
     test::TestDatabase db;
-    const int id = createFilledScenario(db, "4");
+    const int id = test::createFilledScenario(db, "4");
     QVERIFY(id > 0);
     const TrafficCards cards = trafficCardsFor(db.database(), id);
     QVERIFY(cards.ok());
@@ -192,7 +152,7 @@ void TrafficWriterTest::durationCards()
     QFETCH(int, cards3);
     QFETCH(QString, lastCard3Fields);
     test::TestDatabase db;
-    const int id = createFilledScenario(db, QString::number(periods));
+    const int id = test::createFilledScenario(db, QString::number(periods));
     const QStringList lines = trafficCardsFor(db.database(), id).lines;
     QCOMPARE(cardTypes(lines).count("3"), cards3);
     QCOMPARE_TO(lines[2 + cards3], card({{1, lastCard3Fields}}, "3"));
@@ -217,7 +177,7 @@ void TrafficWriterTest::allowCodes()
     QFETCH(QVariantList, codes);
     QFETCH(QString, after20);
     test::TestDatabase db;
-    const int id = createFilledScenario(db);
+    const int id = test::createFilledScenario(db);
     QVERIFY(db.exec("UPDATE TURNING_MOVEMENTS SET allow_left = ?, allow_thru = ?, allow_right = ?", codes));
     const QStringList lines = trafficCardsFor(db.database(), id).lines;
     QCOMPARE_TO(lines[34], card({{1, "8041"}, {6, "141"}, {11, "10"}, {15, "80"}, {19, "10"}, {21, after20}}, "21"));
@@ -226,7 +186,7 @@ void TrafficWriterTest::allowCodes()
 void TrafficWriterTest::longValuesShiftTheirCard()
 {
     test::TestDatabase db;
-    const int id = createFilledScenario(db);
+    const int id = test::createFilledScenario(db);
     const QString title = QString("T").repeated(80);
     QVERIFY(db.exec("UPDATE TRAFFIC_MODEL SET title = ?, user_name = ?", {title, QString("U").repeated(40)}));
     const QStringList lines = trafficCardsFor(db.database(), id).lines;
@@ -270,7 +230,7 @@ void TrafficWriterTest::missingValueWritesNothing()
 void TrafficWriterTest::saveDialogAndBatchDestination()
 {
     test::TestDatabase db;
-    const int id = createFilledScenario(db);
+    const int id = test::createFilledScenario(db);
     // cancelled dialog: nothing written, the current id follows the editor
     TrafficWriteOutcome outcome = writeTrafficInputFile(db.state(), static_cast<qint16>(id));
     QCOMPARE(outcome.status, TrafficWriteOutcome::Cancelled);

@@ -1,5 +1,6 @@
 #include "clicommon.h"
 #include "runs/textfile.h"
+#include "traffic/trafficrun.h"
 #include "traffic/trafficstore.h"
 #include "traffic/trafficwriter.h"
 
@@ -47,6 +48,19 @@ int writeTraffic(const Arguments& args)
     return Ok;
 }
 
+int runTrafficCommand(const Arguments& args)
+{
+    const QString appDir = QFileInfo(args.value(QStringLiteral("app-dir"))).absoluteFilePath();
+    const int id = args.integer(QStringLiteral("id"));
+    Session session(appDir, appDir + QStringLiteral("/quarvo.db"));
+    session.state().launchPauseMs = args.optionalInteger(QStringLiteral("pause-ms"), 0);
+    const TrafficRunResult result = runTraffic(session.state(), nullptr, static_cast<qint16>(id));
+    if (!result.modelRan)
+        return Refused; // the reason went to stderr
+    printLine(result.reportPath);
+    return Ok;
+}
+
 } // namespace
 
 QList<CommandEntry> trafficCommands()
@@ -54,6 +68,7 @@ QList<CommandEntry> trafficCommands()
     return {
         {"new-traffic", "new-traffic --db PATH --name NAME --time-step S --periods N", newTraffic},
         {"write-traffic", "write-traffic --db PATH --id N --out FILE", writeTraffic},
+        {"run-traffic", "run-traffic --app-dir DIR --id N [--pause-ms MS]", runTrafficCommand},
     };
 }
 

@@ -1,0 +1,89 @@
+#include "trafficrun.h"
+#include "trafficwriter.h"
+#include "app/appstate.h"
+#include "runs/launcher.h"
+#include "runs/runfiles.h"
+#include "runs/settingsrecord.h"
+
+#include <QFileInfo>
+
+namespace quarvo {
+
+namespace {
+
+const char* const kReadyText = "QUARVO Version 1.0";
+
+class NoView : public TrafficRunView {
+public:
+    void setRunControlsEnabled(bool) override {}
+    void setRunFile(const QString&) override {}
+    void showProgress() override {}
+    void closeProgress() override {}
+};
+
+} // namespace
+
+TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficId)
+{
+    NoView noView;
+    TrafficRunView& v = view ? *view : noView;
+    Platform& ui = app.ui();
+    TrafficRunResult result;
+    result.reportPath = app.appFile(QString::fromLatin1(runfiles::kNetsimReport));
+
+    v.setRunControlsEnabled(false);
+    v.setRunFile(QString());
+    v.showProgress();
+    ui.setStatusText(QStringLiteral("Running Traffic Scenario.....PLEASE WAIT"));
+    app.currentTrafficId = trafficId;
+
+    auto finish = [&] {
+        v.setRunControlsEnabled(true);
+        ui.setStatusText(QString::fromLatin1(kReadyText));
+        v.closeProgress();
+        return result;
+    };
+
+    app.batchRun = true;
+    const TrafficWriteOutcome written = writeTrafficInputFile(app, trafficId);
+    app.batchRun = false;
+    if (written.status != TrafficWriteOutcome::Written) {
+        result.failure = written.message; // already shown by the writer
+        return finish();
+    }
+    v.setRunFile(written.path);
+
+    QString error;
+    if (!runfiles::writeTrafficRunFiles(app, &error)) {
+        result.failure = QStringLiteral("The traffic run files cannot be written: %1").arg(error);
+        ui.message(result.failure);
+        return finish();
+    }
+    runfiles::removeStaleOutputs(app, {QString::fromLatin1(runfiles::kNetsimReport),
+                                       QString::fromLatin1(runfiles::kTrafficResult),
+                                       QString::fromLatin1(runfiles::kTrafficResultBinary)});
+    ui.processEvents();
+
+    const BatchRunResult run = launchAndWait(app, QString::fromLatin1(runfiles::kNetsimBatch));
+    result.modelRan = run.started && run.startFailures.isEmpty();
+    if (!run.startFailures.isEmpty()) {
+        result.failure = run.startFailures.join(QLatin1Char('\n'));
+        ui.message(result.failure);
+    }
+
+    ui.setStatusText(QStringLiteral("Writing Output ......PLEASE WAIT"));
+    ui.processEvents();
+    settings::recordLastTrafficRun(app.database(), trafficId);
+
+    v.setRunControlsEnabled(true);
+    if (result.failure.isEmpty() || QFileInfo::exists(result.reportPath))
+        viewTrafficReport(app);
+    return finish();
+}
+
+void viewTrafficReport(AppState& app)
+{
+    app.ui().showTextFile(app.appFile(QString::fromLatin1(runfiles::kNetsimReport)), false);
+}
+
+} // namespace quarvo
