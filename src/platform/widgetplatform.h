@@ -3,6 +3,7 @@
 // busy pointer, the status bar text, the text and help windows, and a
 // console window for batch files run in the visible style.
 
+#include "childwindowhost.h"
 #include "coreplatform.h"
 
 #include <QPointer>
@@ -13,7 +14,7 @@ class QWidget;
 
 namespace quarvo {
 
-class WidgetPlatform : public CorePlatform {
+class WidgetPlatform : public CorePlatform, public ChildWindowHost {
 public:
     void message(const QString& text, MessageIcon icon = MessageIcon::None) override;
     bool askYesNo(const QString& text) override;
@@ -27,13 +28,13 @@ public:
     // Child windows open in this area once the main window exists.
     void setMdiArea(QMdiArea* area) { m_mdiArea = area; }
     void setStatusSink(std::function<void(const QString&)> sink) { m_statusSink = std::move(sink); }
+    void showChild(QWidget* window, bool maximised = false) override;
 
 protected:
     void watchProcess(QProcess& process, const LaunchRequest& request) override;
 
 private:
     QWidget* dialogParent() const;
-    void showChild(QWidget* window, bool maximised);
 
     QPointer<QMdiArea> m_mdiArea;
     std::function<void(const QString&)> m_statusSink;
