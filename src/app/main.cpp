@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QScreen>
 
 using namespace quarvo;
 
@@ -36,16 +37,20 @@ int main(int argc, char* argv[])
     MainWindow* mainWindow = nullptr;
     auto* splash = new SplashWindow(2000);
     QObject::connect(splash, &SplashWindow::finished, [&] {
-        mainWindow = new MainWindow(state);
+        mainWindow = new MainWindow(state, platform);
         mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         platform.setMdiArea(mainWindow->mdiArea());
         platform.setStatusSink([mainWindow](const QString& text) { mainWindow->setStatusText(text); });
+        // Without a window manager a maximised window keeps its default size.
+        mainWindow->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         mainWindow->showMaximized();
+        mainWindow->openAfterSplash();
     });
     QObject::connect(&instance, &SingleInstance::activationRequested, [&] {
         if (mainWindow)
             mainWindow->bringToFront();
     });
+    splash->move(QGuiApplication::primaryScreen()->availableGeometry().center() - splash->rect().center());
     splash->show();
     splash->repaint();
     return application.exec();

@@ -1,27 +1,76 @@
 #include "mainwindow.h"
 #include "appstate.h"
+#include "directorydialog.h"
+#include "helptopics.h"
+#include "optionsdialog.h"
+#include "smallwindows.h"
+#include "platform/childwindowhost.h"
 #include "runs/settingsrecord.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTime>
+#include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace quarvo {
 
-MainWindow::MainWindow(AppState& state, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_mdiArea(new QMdiArea(this)), m_statusText(new QLabel(this)),
-      m_clock(new QLabel(this)), m_clockTimer(new QTimer(this))
+namespace {
+
+const char* const kReady = "QUARVO Version 1.0";
+
+struct ChildKind {
+    const char* objectName;
+    const char* caption;
+};
+
+// Windows reached from the menus that come in later releases.
+const ChildKind kLaterWindows[] = {
+    {"frmFileLocator", "File Locations"},   {"frmquarvo", "QUARVO"},
+    {"frmTraffic", "Traffic"},              {"frmDispersion", "Dispersion"},
+    {"frmEmission", "Emission Factors"},    {"frmmultisim", "Multiple Hour Simulation"},
+    {"frmscreening", "Screening Analysis"}, {"frmlu92", "Traffic Output Management"},
+};
+
+QWidget* widgetOf(QMdiSubWindow* sub) { return sub ? sub->widget() : nullptr; }
+
+} // namespace
+
+MainWindow::MainWindow(AppState& state, ChildWindowHost& host, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_host(host), m_mdiArea(new QMdiArea(this)),
+      m_separatorStrip(new QFrame(this)), m_statusText(new QLabel(this)), m_clock(new QLabel(this)),
+      m_clockTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("QUARVO"));
+
     m_mdiArea->setObjectName(QStringLiteral("MDIForm"));
     m_mdiArea->setBackground(QColor(0x80, 0x80, 0x80));
-    setCentralWidget(m_mdiArea);
+    m_mdiArea->viewport()->installEventFilter(this);
+    m_separatorStrip->setObjectName(QStringLiteral("Picture1"));
+    m_separatorStrip->setFrameShape(QFrame::HLine);
+    m_separatorStrip->setFrameShadow(QFrame::Sunken);
+    m_separatorStrip->setFocusPolicy(Qt::StrongFocus);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_separatorStrip);
+    layout->addWidget(m_mdiArea, 1);
+    setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
     m_statusText->setAccessibleName(QStringLiteral("Status"));
@@ -33,10 +82,240 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     connect(m_clockTimer, &QTimer::timeout, this, tick);
     m_clockTimer->start(1000);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (const ChildKind& kind : kLaterWindows) {
+        const QString name = QString::fromLatin1(kind.objectName);
+        const QString caption = QString::fromLatin1(kind.caption);
+        registerChildWindow(name, [name, caption] { return new NotYetAvailableWindow(name, caption); });
+    }
+    registerChildWindow(QStringLiteral("frmreadme"), [this] { return new GettingStartedWindow(m_state); });
+    registerChildWindow(QStringLiteral("frmAbout"), [this] { return new AboutWindow(m_state); });
+
+    buildMenus();
+    buildToolBar();
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, const QString& caption, const QString& objectName,
+                                std::function<void()> act, const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(objectName);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [act = std::move(act)] { act(); });
+    return action;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    addCommand(file, tr("File &Locations"), "mnuFileLocations", [this] { openChildWindow("frmFileLocator"); });
+    file->addSeparator();
+    addCommand(file, tr("&Print..."), "mnuFilePrint", [this] { printActiveChild(); });
+    file->addSeparator();
+    addCommand(file, tr("E&xit"), "mnuFileExit", [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    addCommand(edit, tr("Cu&t"), "mnuEditCut", [this] { cutCopyPaste("Cut"); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+    addCommand(edit, tr("&Copy"), "mnuEditCopy", [this] { cutCopyPaste("Copy"); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    addCommand(edit, tr("&Paste"), "mnuEditPaste", [this] { cutCopyPaste("Paste"); },
+               QKeySequence(Qt::CTRL | Qt::Key_V));
+
+    QMenu* run = menuBar()->addMenu(tr("&Run"));
+    addCommand(run, tr("&QUARVO"), "mnuRunQuarvo", [this] { openChildWindow("frmquarvo"); });
+    addCommand(run, tr("&Traffic"), "mnuRunTraffic", [this] { openChildWindow("frmTraffic"); });
+    addCommand(run, tr("&Dispersion"), "mnuRunDispersion", [this] { openChildWindow("frmDispersion"); });
+
+    QMenu* special = menuBar()->addMenu(tr("&Special Functions"));
+    addCommand(special, tr("&Emission Factors"), "mnuEmission", [this] { openChildWindow("frmEmission"); });
+    addCommand(special, tr("&Multiple Hour Simulation"), "mnuMultiple", [this] { openChildWindow("frmmultisim"); });
+    addCommand(special, tr("&Screening Analysis"), "mnuScreening", [this] { openChildWindow("frmscreening"); });
+    addCommand(special, tr("&Traffic Output Management"), "mnuLu92", [this] { openChildWindow("frmlu92"); });
+    special->addSeparator();
+    addCommand(special, tr("&Options..."), "mnuOptions", [this] { showOptions(); });
+
+    m_windowMenu = menuBar()->addMenu(tr("&Window"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildWindowMenu);
+    rebuildWindowMenu();
+
+    QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
+    addCommand(helpMenu, tr("&Contents"), "mnuHelpContents",
+               [this] { m_state.ui().showHelpTopic(m_state.helpFolder(), QString::fromLatin1(help::kIntroduction)); });
+    helpMenu->addSeparator();
+    addCommand(helpMenu, tr("&About "), "mnuHelpAbout", [this] { openChildWindow("frmAbout"); });
+
+    for (QAction* menu : menuBar()->actions())
+        menu->menu()->setAccessibleName(menu->text().remove(QLatin1Char('&')));
+}
+
+void MainWindow::rebuildWindowMenu()
+{
+    m_windowMenu->clear();
+    addCommand(m_windowMenu, tr("&Cascade"), "mnuWindowCascade", [this] { m_mdiArea->cascadeSubWindows(); });
+    addCommand(m_windowMenu, tr("Tile &Horizontal"), "mnuWindowTileHorizontal", [this] {
+        // Windows stacked one above the other, each the full width.
+        const auto windows = m_mdiArea->subWindowList();
+        if (windows.isEmpty())
+            return;
+        const QRect area = m_mdiArea->viewport()->rect();
+        const int height = area.height() / windows.size();
+        for (int n = 0; n < windows.size(); ++n) {
+            windows[n]->showNormal();
+            windows[n]->setGeometry(0, n * height, area.width(), height);
+        }
+    });
+    addCommand(m_windowMenu, tr("Tile &Vertical"), "mnuWindowTileVertical", [this] { m_mdiArea->tileSubWindows(); });
+    const auto windows = m_mdiArea->subWindowList();
+    if (!windows.isEmpty())
+        m_windowMenu->addSeparator();
+    for (int n = 0; n < windows.size(); ++n) {
+        QMdiSubWindow* sub = windows[n];
+        QAction* item = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(n + 1).arg(sub->windowTitle()));
+        item->setCheckable(true);
+        item->setChecked(sub == m_mdiArea->activeSubWindow());
+        connect(item, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
+    }
+}
+
+void MainWindow::buildToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Toolbar"));
+    bar->setObjectName(QStringLiteral("tbToolBar"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    struct Button {
+        const char* key;
+        QStyle::StandardPixmap icon;
+        const char* tip;
+    };
+    const Button buttons[] = {
+        {"File", QStyle::SP_DirOpenIcon, "File Locations"},
+        {"Cut", QStyle::SP_DialogDiscardButton, "Cut"},
+        {"Copy", QStyle::SP_FileDialogDetailedView, "Copy"},
+        {"Paste", QStyle::SP_DialogApplyButton, "Paste"},
+        {"Print", QStyle::SP_DialogSaveButton, "Print"},
+        {"Quarvo", QStyle::SP_MediaPlay, "Run QUARVO"},
+        {"Traffic", QStyle::SP_ArrowRight, "Traffic"},
+        {"Disperse", QStyle::SP_DriveNetIcon, "Dispersion"},
+        {"Exit", QStyle::SP_DialogCloseButton, "Exit"},
+    };
+    for (const Button& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = bar->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.tip));
+        action->setObjectName(QStringLiteral("tb") + key);
+        action->setData(key);
+        action->setToolTip(QString::fromLatin1(b.tip));
+        connect(action, &QAction::triggered, this, [this, key] { pressToolbarKey(key); });
+    }
+}
+
+void MainWindow::pressToolbarKey(const QString& key)
+{
+    if (key == QLatin1String("File"))
+        openChildWindow(QStringLiteral("frmFileLocator"));
+    else if (key == QLatin1String("Print"))
+        printActiveChild();
+    else if (key == QLatin1String("Cut") || key == QLatin1String("Copy") || key == QLatin1String("Paste"))
+        cutCopyPaste(key);
+    else if (key == QLatin1String("Traffic"))
+        openChildWindow(QStringLiteral("frmTraffic"));
+    else if (key == QLatin1String("Disperse"))
+        openChildWindow(QStringLiteral("frmDispersion"));
+    else if (key == QLatin1String("Quarvo"))
+        openChildWindow(QStringLiteral("frmquarvo"));
+    else if (key == QLatin1String("Exit"))
+        close();
+}
+
+void MainWindow::registerChildWindow(const QString& objectName, std::function<QWidget*()> factory)
+{
+    m_factories.insert(objectName, std::move(factory));
+}
+
+QWidget* MainWindow::childWindow(const QString& objectName) const
+{
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == objectName)
+            return sub->widget();
+    return nullptr;
+}
+
+void MainWindow::openChildWindow(const QString& objectName)
+{
+    if (QWidget* open = childWindow(objectName)) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+        if (sub && sub->isMinimized())
+            sub->showNormal();
+        m_mdiArea->setActiveSubWindow(sub);
+        open->setFocus();
+        return;
+    }
+    const auto factory = m_factories.value(objectName);
+    if (!factory)
+        return;
+    QWidget* window = factory();
+    m_host.showChild(window);
+    QPoint place;
+    if (objectName == QLatin1String("frmreadme"))
+        place = QPoint(2000 / 15, 1000 / 15);
+    else if (objectName == QLatin1String("frmAbout"))
+        place = QPoint(4000 / 15, 2000 / 15);
+    else
+        place = QPoint(m_mdiArea->width() / 8, m_mdiArea->height() / 8);
+    if (QWidget* frame = window->parentWidget())
+        frame->move(place);
+}
+
+void MainWindow::printActiveChild()
+{
+    QWidget* child = widgetOf(m_mdiArea->activeSubWindow());
+    if (!child || child->windowTitle().size() <= 2)
+        return;
+    const QImage image = child->grab().toImage();
+    m_state.ui().printImage(QStringLiteral("Printing ") + child->windowTitle(), image);
+}
+
+void MainWindow::cutCopyPaste(const QString& command)
+{
+    QWidget* child = widgetOf(m_mdiArea->activeSubWindow());
+    QWidget* focus = child ? child->focusWidget() : nullptr;
+    if (!focus)
+        return;
+    auto apply = [&](auto* editor) {
+        if (command == QLatin1String("Cut"))
+            editor->cut();
+        else if (command == QLatin1String("Copy"))
+            editor->copy();
+        else
+            editor->paste();
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        apply(line);
+    else if (auto* text = qobject_cast<QTextEdit*>(focus))
+        apply(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        apply(plain);
+}
+
+void MainWindow::showOptions()
+{
+    OptionsDialog dialog(m_state, this);
+    dialog.exec();
+}
+
+void MainWindow::chooseDirectory()
+{
+    DirectoryDialog dialog(m_state, this);
+    dialog.exec();
+}
+
+void MainWindow::openAfterSplash()
+{
+    m_state.ui().setBusy(true);
     settings::loadStartupOptions(m_state);
-    setStatusText(QStringLiteral("QUARVO Version 1.0"));
-    QApplication::restoreOverrideCursor();
+    if (m_state.showGettingStarted == 1)
+        openChildWindow(QStringLiteral("frmreadme"));
+    setStatusText(QString::fromLatin1(kReady));
+    m_state.ui().setBusy(false);
 }
 
 void MainWindow::setStatusText(const QString& text)
@@ -55,6 +334,13 @@ void MainWindow::bringToFront()
         showMaximized();
     raise();
     activateWindow();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_separatorStrip->setFocus();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

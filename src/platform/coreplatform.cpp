@@ -27,6 +27,7 @@ QString CorePlatform::chooseSaveFile(const FileFilter&) { return {}; }
 QString CorePlatform::chooseOpenFile(const FileFilter&) { return {}; }
 void CorePlatform::showTextFile(const QString&, bool) {}
 void CorePlatform::showHelpTopic(const QString&, const QString&) {}
+bool CorePlatform::printImage(const QString&, const QImage&) { return false; }
 void CorePlatform::setBusy(bool) {}
 void CorePlatform::setStatusText(const QString&) {}
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,9 @@ public:
     virtual void showTextFile(const QString& path, bool editable) = 0;
     // Opens a topic of the help folder in the help browser; not waited for.
     virtual void showHelpTopic(const QString& helpFolder, const QString& topic) = 0;
+    // The print dialog with the given title, then the image printed; false
+    // when cancelled or when no printer can be had.
+    virtual bool printImage(const QString& dialogTitle, const QImage& image) = 0;
     // Busy pointer and the first status bar panel.
     virtual void setBusy(bool busy) = 0;
     virtual void setStatusText(const QString& text) = 0;

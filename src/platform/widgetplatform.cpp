@@ -9,6 +9,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace quarvo {
 
@@ -94,6 +97,27 @@ void WidgetPlatform::showTextFile(const QString& path, bool editable)
 void WidgetPlatform::showHelpTopic(const QString& helpFolder, const QString& topic)
 {
     HelpBrowser::showTopic(helpFolder, topic, [this](QWidget* w) { showChild(w, false); });
+}
+
+bool WidgetPlatform::printImage(const QString& dialogTitle, const QImage& image)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, dialogParent());
+    dialog.setWindowTitle(dialogTitle);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        message(QStringLiteral("The printer cannot be used."));
+        return false;
+    }
+    const QRect page = painter.viewport();
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawImage(0, 0, image);
+    return painter.end();
 }
 
 void WidgetPlatform::setBusy(bool busy)

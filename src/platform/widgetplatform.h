@@ -22,6 +22,7 @@ public:
     QString chooseOpenFile(const FileFilter& filter) override;
     void showTextFile(const QString& path, bool editable) override;
     void showHelpTopic(const QString& helpFolder, const QString& topic) override;
+    bool printImage(const QString& dialogTitle, const QImage& image) override;
     void setBusy(bool busy) override;
     void setStatusText(const QString& text) override;
 

@@ -39,6 +39,13 @@ public:
     }
     QString chooseOpenFile(const FileFilter& filter) override { return chooseSaveFile(filter); }
     void showTextFile(const QString& path, bool) override { shownFiles << path; }
+    QStringList printTitles;
+    bool printAnswer = false;
+    bool printImage(const QString& title, const QImage&) override
+    {
+        printTitles << title;
+        return printAnswer;
+    }
     void showHelpTopic(const QString&, const QString& topic) override { helpTopics << topic; }
     void setStatusText(const QString& text) override { statusTexts << text; }
     void pause(int) override {}

@@ -1,0 +1,34 @@
+#pragma once
+// frmdirectory: choosing a folder for the batch analyses' reports.
+
+#include <QDialog>
+
+class QComboBox;
+class QFileSystemModel;
+class QTreeView;
+
+namespace quarvo {
+
+struct AppState;
+
+class DirectoryDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DirectoryDialog(AppState& state, QWidget* parent = nullptr);
+
+    QString currentFolder() const;
+    void setCurrentFolder(const QString& folder);
+    // Ok: the folder becomes the chosen directory; Cancel leaves it as it was.
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    AppState& m_state;
+    QFileSystemModel* m_model;
+    QTreeView* m_folders;
+    QComboBox* m_volumes;
+};
+
+} // namespace quarvo

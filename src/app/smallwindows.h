@@ -1,0 +1,50 @@
+#pragma once
+// The small child windows of the shell: Getting Started (frmreadme), the
+// About box (frmAbout) and the stand-in for windows still to come.
+
+#include <QWidget>
+
+namespace quarvo {
+
+struct AppState;
+
+// A window that opens its help topic on F1.
+class HelpKeyWindow : public QWidget {
+    Q_OBJECT
+public:
+    HelpKeyWindow(AppState& state, const QString& topic, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    AppState& m_state;
+
+private:
+    QString m_topic;
+};
+
+class GettingStartedWindow : public HelpKeyWindow {
+    Q_OBJECT
+public:
+    explicit GettingStartedWindow(AppState& state, QWidget* parent = nullptr);
+    QString text() const;
+
+private:
+    QString m_text;
+};
+
+class AboutWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutWindow(AppState& state, QWidget* parent = nullptr);
+};
+
+// Stands in for a window of a later release: its caption and a plain note.
+class NotYetAvailableWindow : public QWidget {
+    Q_OBJECT
+public:
+    NotYetAvailableWindow(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+};
+
+void closeHostingWindow(QWidget* window);
+
+} // namespace quarvo
