@@ -6,7 +6,7 @@ QUARVO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUARVO_BUILD="${QUARVO_BUILD:-$QUARVO_ROOT/build}"
 QUARVO_APP="$QUARVO_BUILD/app"
 
-quarvo_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev)
+quarvo_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 libgl1-mesa-dev)
 
 quarvo_install_missing() {
     local missing=()

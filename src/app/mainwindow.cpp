@@ -20,11 +20,17 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
-#include <QStyle>
+#include <QIcon>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+// The toolbar pictures live in the static GUI library's resources.
+static void loadIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace quarvo {
 
@@ -54,6 +60,7 @@ MainWindow::MainWindow(AppState& state, ChildWindowHost& host, QWidget* parent)
       m_separatorStrip(new QFrame(this)), m_statusText(new QLabel(this)), m_clock(new QLabel(this)),
       m_clockTimer(new QTimer(this))
 {
+    loadIconResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("QUARVO"));
 
@@ -184,23 +191,18 @@ void MainWindow::buildToolBar()
     bar->setIconSize(QSize(24, 24));
     struct Button {
         const char* key;
-        QStyle::StandardPixmap icon;
+        const char* icon;
         const char* tip;
     };
     const Button buttons[] = {
-        {"File", QStyle::SP_DirOpenIcon, "File Locations"},
-        {"Cut", QStyle::SP_DialogDiscardButton, "Cut"},
-        {"Copy", QStyle::SP_FileDialogDetailedView, "Copy"},
-        {"Paste", QStyle::SP_DialogApplyButton, "Paste"},
-        {"Print", QStyle::SP_DialogSaveButton, "Print"},
-        {"Quarvo", QStyle::SP_MediaPlay, "Run QUARVO"},
-        {"Traffic", QStyle::SP_ArrowRight, "Traffic"},
-        {"Disperse", QStyle::SP_DriveNetIcon, "Dispersion"},
-        {"Exit", QStyle::SP_DialogCloseButton, "Exit"},
+        {"File", "file", "File Locations"}, {"Cut", "cut", "Cut"},           {"Copy", "copy", "Copy"},
+        {"Paste", "paste", "Paste"},        {"Print", "print", "Print"},     {"Quarvo", "quarvo", "Run QUARVO"},
+        {"Traffic", "traffic", "Traffic"},  {"Disperse", "disperse", "Dispersion"}, {"Exit", "exit", "Exit"},
     };
     for (const Button& b : buttons) {
         const QString key = QString::fromLatin1(b.key);
-        QAction* action = bar->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.tip));
+        const QIcon icon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(b.icon)));
+        QAction* action = bar->addAction(icon, QString::fromLatin1(b.tip));
         action->setObjectName(QStringLiteral("tb") + key);
         action->setData(key);
         action->setToolTip(QString::fromLatin1(b.tip));
