@@ -1,5 +1,10 @@
 // quarvo-cli as a script uses it: exit statuses, output and messages.
 
+#include "db/database.h"
+#include "db/rows.h"
+#include "dispersion/dispersionwriter.h"
+#include "support/testplatform.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,6 +16,7 @@ private slots:
     void initDbThenListAndNewTraffic();
     void refusedChecksAndUsageErrors_data();
     void refusedChecksAndUsageErrors();
+    void newAndWriteDispersion();
 
 private:
     struct Result {
@@ -53,6 +59,13 @@ void CliTest::initDbThenListAndNewTraffic()
     QVERIFY(refused.err.contains("card 11 of link 8011-111 has no number of through lanes"));
     QVERIFY(!QFile::exists(out));
     QCOMPARE(run({"write-traffic", "--db", db, "--id", "9", "--out", out}).status, 1);
+
+    // the run stops at the writer's message, before any model is started
+    const Result runRefused = run({"run-traffic", "--app-dir", dir.path(), "--id", "1"});
+    QCOMPARE(runRefused.status, 1);
+    QVERIFY(runRefused.err.contains("card 11 of link 8011-111 has no number of through lanes"));
+    QVERIFY(!QFile::exists(dir.filePath("netsim.bat")));
+    QCOMPARE(run({"run-traffic", "--app-dir", dir.filePath("missing"), "--id", "1"}).status, 2);
 }
 
 void CliTest::refusedChecksAndUsageErrors_data()
@@ -84,6 +97,66 @@ void CliTest::refusedChecksAndUsageErrors()
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(stderrText), qPrintable(r.err));
     QCOMPARE(run({"list", "traffic", "--db", db}).out.count('\n'), 1); // nothing half-stored
+}
+
+void CliTest::newAndWriteDispersion()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("quarvo.db");
+    QCOMPARE(run({"init-db", db}).status, 0);
+    QCOMPARE(run({"new-traffic", "--db", db, "--name", "Peak", "--time-step", "60", "--periods", "1"}).out,
+             QStringLiteral("1\n"));
+    quarvo::test::TestPlatform platform;
+    quarvo::AppState app;
+    app.appFolder = dir.path();
+    app.platform = &platform;
+    app.connectionName = "cli-dispersion-check";
+    {
+        QString error;
+        QVERIFY(quarvo::db::openExisting(db, app.connectionName, &error).isOpen());
+        QVERIFY(quarvo::db::exec(app.database(), "UPDATE file_locations SET traffic_lastrun = 1"));
+        QVERIFY(quarvo::db::exec(app.database(), "UPDATE SIGNAL_INTERVALS SET interval_duration = '20'"));
+    }
+
+    const Result made = run({"new-dispersion", "--db", db, "--name", "Corner", "--receptors", "2", "--periods", "3",
+                             "--lane-width", "3.5"});
+    QCOMPARE(made.status, 0);
+    QCOMPARE(made.out, QStringLiteral("1\n"));
+    QCOMPARE(run({"new-dispersion", "--db", db, "--name", "Defaults"}).out, QStringLiteral("2\n"));
+    QCOMPARE(run({"list", "dispersion", "--db", db}).out, QStringLiteral("1\tCorner\n2\tDefaults\n"));
+
+    const Result duplicate = run({"new-dispersion", "--db", db, "--name", " corner"});
+    QCOMPARE(duplicate.status, 1);
+    QVERIFY(duplicate.err.contains("Duplicate Record Name. Please enter valid unique Record Name"));
+    const Result receptors = run({"new-dispersion", "--db", db, "--name", "X", "--receptors", "0"});
+    QCOMPARE(receptors.status, 1);
+    QVERIFY(receptors.err.contains("Invalid number of Receptors. Please enter valid data"));
+    QCOMPARE(run({"new-dispersion", "--db", db, "--name", "X", "--lane-width", "wide"}).status, 2);
+    QCOMPARE(run({"list", "dispersion", "--db", db}).out.count('\n'), 2); // nothing half-stored
+
+    // the file Write to File writes, to the byte
+    const QString out = dir.filePath("corner.dat");
+    QCOMPARE(run({"write-dispersion", "--db", db, "--id", "1", "--out", out}).status, 0);
+    app.batchRun = true;
+    app.currentDispersionId = 1;
+    const quarvo::DispersionWriteOutcome written = quarvo::writeDispersionInputFile(app, 0);
+    QCOMPARE(written.status, quarvo::DispersionWriteOutcome::Written);
+    QFile cliFile(out), editorFile(written.path);
+    QVERIFY(cliFile.open(QIODevice::ReadOnly) && editorFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = cliFile.readAll();
+    QCOMPARE(bytes, editorFile.readAll());
+    for (const char* line : {"number of receptors     :2\r\n", "# time periods to read  :3\r\n",
+                             "# of 15 min time blocks :3\r\n", "lane width in meters    :3.5\r\n",
+                             "emission factor model   :Mobile5\r\n", "Number of phases        :10\r\n",
+                             "Phase times             :20     20 "})
+        QVERIFY2(bytes.contains(line), line);
+
+    const Result missing = run({"write-dispersion", "--db", db, "--id", "9", "--out", out});
+    QCOMPARE(missing.status, 1);
+    QVERIFY(missing.err.contains("There are no valid data to Write to File"));
+    QCOMPARE(run({"write-dispersion", "--db", db, "--id", "0", "--out", out}).status, 2);
+    QVERIFY(QFile::exists(out));
+    QSqlDatabase::database(app.connectionName, false).close();
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -1,0 +1,96 @@
+// The progress windows and the console window of a batch file run in the
+// visible style.
+
+#include "platform/consolewindow.h"
+#include "platform/widgetplatform.h"
+#include "runs/progresswindow.h"
+#include "support/testplatform.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace quarvo;
+
+class RunWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void progressWindows_data();
+    void progressWindows();
+    void progressWindowClosesWhenItsTimerFires();
+    void consoleStyleShowsOutputMaximised();
+};
+
+void RunWindowsTest::progressWindows_data()
+{
+    QTest::addColumn<bool>("traffic");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("traffic") << true << "frmtrafficrun" << "          Running Traffic ....." << 40000;
+    QTest::newRow("dispersion") << false << "frmdispersecrun" << "       Running Dispersion....." << 50000;
+}
+
+void RunWindowsTest::progressWindows()
+{
+    QFETCH(bool, traffic);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, interval);
+    test::TestPlatform platform;
+    std::unique_ptr<RunProgressWindow> window(traffic ? RunProgressWindow::forTraffic(platform)
+                                                      : RunProgressWindow::forDispersion(platform));
+    QCOMPARE(window->objectName(), name);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Run"));
+    QCOMPARE(window->labelText(), text);
+    QCOMPARE(window->timerInterval(), interval);
+}
+
+void RunWindowsTest::progressWindowClosesWhenItsTimerFires()
+{
+    test::TestPlatform platform;
+    QPointer<RunProgressWindow> window = RunProgressWindow::forTraffic(platform);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    auto* timer = window->findChild<QTimer*>();
+    QVERIFY(timer);
+    timer->start(1);
+    QTRY_VERIFY(window.isNull());
+}
+
+void RunWindowsTest::consoleStyleShowsOutputMaximised()
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    WidgetPlatform platform;
+    platform.setMdiArea(&area);
+
+    QString seenText;
+    bool seenMaximised = false;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&] {
+        for (QMdiSubWindow* sub : area.subWindowList()) {
+            if (auto* console = qobject_cast<ConsoleWindow*>(sub->widget())) {
+                seenMaximised = sub->isMaximized();
+                seenText = console->findChild<QPlainTextEdit*>()->toPlainText();
+            }
+        }
+    });
+    probe.start(20);
+    LaunchRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "echo model output; sleep 0.5"};
+    request.style = RunWindowStyle::Console;
+    request.title = "netsim.bat";
+    const ProcessOutcome outcome = platform.runAndWait(request);
+    QVERIFY(outcome.started);
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(seenMaximised);
+    QVERIFY(seenText.contains("model output"));
+    QTRY_VERIFY(area.subWindowList().isEmpty()); // closes when the batch file has ended
+}
+
+QTEST_MAIN(RunWindowsTest)
+#include "tst_runwindows.moc"
