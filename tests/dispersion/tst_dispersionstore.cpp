@@ -469,6 +469,20 @@ void DispersionStoreTest::rowOperations()
     DispersionRowSet* links = f.editor.rowSets.rowSet(dispersion::ChildTable::Links);
     QCOMPARE(links->data(links->index(0, 0)).toInt(), 8);
     QCOMPARE(links->data(links->index(1, 0)).toInt(), 1);
+
+    // the row sets a grid is bound to stay the same objects: choosing another
+    // scenario drops pending changes, New empties them
+    receptors->setData(receptors->index(0, 2), "Pending");
+    QCOMPARE(f.create("Other", "4"), 2);
+    QCOMPARE(f.editor.rowSets.rowSet(dispersion::ChildTable::Receptors), receptors);
+    QCOMPARE(receptors->rowCount(), 4);
+    f.store.select(f.editor, 0);
+    QCOMPARE(receptors->rowCount(), 3);
+    QCOMPARE(f.db.count("receptor_data", "receptor_name = 'Pending'"), 0);
+    f.store.beginNew(f.editor);
+    QCOMPARE(receptors->rowCount(), 0);
+    QVERIFY(!f.editor.rowSets.isAttached());
+    QCOMPARE(f.store.addRow(f.editor, DispersionTab::Receptors), -1);
 }
 
 void DispersionStoreTest::rowSaveIsOneTransaction()

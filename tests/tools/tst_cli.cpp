@@ -1,5 +1,6 @@
 // quarvo-cli as a script uses it: exit statuses, output and messages.
 
+#include "app/appstate.h"
 #include "db/database.h"
 #include "db/rows.h"
 #include "dispersion/dispersionwriter.h"
@@ -157,6 +158,7 @@ void CliTest::newAndWriteDispersion()
     QCOMPARE(run({"write-dispersion", "--db", db, "--id", "0", "--out", out}).status, 2);
     QVERIFY(QFile::exists(out));
     QSqlDatabase::database(app.connectionName, false).close();
+    QSqlDatabase::removeDatabase(app.connectionName);
 }
 
 QTEST_GUILESS_MAIN(CliTest)

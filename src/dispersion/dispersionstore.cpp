@@ -1,0 +1,516 @@
+#include "dispersionstore.h"
+#include "dispersiontables.h"
+#include "app/appstate.h"
+#include "db/fieldrules.h"
+#include "db/rows.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+
+
+namespace quarvo {
+
+using dispersion::ChildTable;
+
+namespace {
+
+const char* const kReceptorQuestion =
+    "The number of receptors have been changed. All the old receptor data will be lost. Do you want to continue?";
+const char* const kPeriodsQuestion =
+    "The number of Time Periods read have been changed. All the met data will be lost. Do you want to continue?";
+const char* const kDeleteRowQuestion = "Do you want to delete this record?";
+
+QString dateText(const QDate& date) { return date.toString(Qt::ISODate); }
+
+QDate dateFrom(const QVariant& value, const QDate& fallback)
+{
+    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    return date.isValid() ? date : fallback;
+}
+
+QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
+// DISPERSION_MODEL columns 1 to 26 from the boxes and the Mobile option.
+QVariantList mainRowValues(const DispersionMainBoxes& b, bool mobile6)
+{
+    return {db::boxText(b.recordName), db::boxText(b.inputFile), db::boxText(b.outputFile),
+            dateText(b.dateEntered), dateText(b.dateModified), db::boxText(b.lu92File),
+            db::boxText(b.emissionFile), db::boxText(b.periodsRead), db::boxText(b.periodsAverage),
+            db::boxText(b.surfaceRoughness), db::boxText(b.settlingVelocity), db::boxText(b.depositionVelocity),
+            db::boxText(b.altitude), db::boxText(b.timeBlocks), db::boxText(b.startTime),
+            db::boxText(b.approachCount), db::boxText(b.metHeight), db::boxText(b.mixingHeight),
+            db::boxText(b.ambientConc), db::boxText(b.linkCount), db::boxText(b.laneWidth),
+            db::boxText(b.phaseCount), db::boxText(b.timeStep), db::boxText(b.receptorCount),
+            mobile6 ? 1 : 0, db::boxText(b.title)};
+}
+
+int rowCountOf(const QSqlDatabase& database, ChildTable child, qint16 id)
+{
+    return db::scalar(database,
+                      QStringLiteral("SELECT count(*) FROM %1 WHERE dispersion_id = ?").arg(dispersion::childTable(child).table),
+                      {id})
+        .toInt();
+}
+
+} // namespace
+
+DispersionMainBoxes DispersionMainBoxes::newScenarioDefaults(const QDate& today, const QString& emissionFile)
+{
+    DispersionMainBoxes b;
+    b.dateEntered = today;
+    b.dateModified = today;
+    b.lu92File = QStringLiteral("lu92.bin");
+    b.emissionFile = emissionFile;
+    b.periodsRead = QStringLiteral("1");
+    b.periodsAverage = QStringLiteral("1");
+    b.surfaceRoughness = QStringLiteral("0.00");
+    b.settlingVelocity = QStringLiteral("0.00");
+    b.depositionVelocity = QStringLiteral("0.00");
+    b.altitude = QStringLiteral("0.00");
+    b.timeBlocks = QStringLiteral("1");
+    b.startTime = QStringLiteral("0");
+    b.approachCount = QStringLiteral("8");
+    b.metHeight = QStringLiteral("10.0");
+    b.mixingHeight = QStringLiteral("1000");
+    b.ambientConc = QStringLiteral("00");
+    b.linkCount = QStringLiteral("8");
+    b.laneWidth = QStringLiteral("3.33");
+    b.phaseCount = QStringLiteral("1");
+    b.timeStep = QStringLiteral("900");
+    b.receptorCount = QStringLiteral("1");
+    return b;
+}
+
+DispersionStore::DispersionStore(AppState& app) : m_app(app) {}
+
+void DispersionStore::open(DispersionEditorState& state)
+{
+    state.changed = false;
+    state.newScenarioMode = false;
+    state.rowSets.prepare(m_app.database());
+    listEmissions(state);
+    list(state, m_app.currentDispersionId > 0 ? m_app.currentDispersionId : 0);
+    readLastTrafficRun(state);
+}
+
+void DispersionStore::listEmissions(DispersionEditorState& state)
+{
+    state.emissions.clear();
+    const auto rows = db::fetchAll(
+        m_app.database(),
+        QStringLiteral("SELECT Emission_Id, model_name, Input_file_ref, em_type FROM EMISSION_MODEL ORDER BY Emission_Id"));
+    for (const QVariantList& r : rows) {
+        state.emissions.ids << r[0].toInt();
+        state.emissions.names << text(r[1]);
+        state.emissions.inputFileRefs << text(r[2]);
+        state.emissions.mobile5 << (r[3].toInt() == 1);
+    }
+    if (!rows.isEmpty())
+        chooseEmission(state, rows.size() - 1);
+}
+
+void DispersionStore::chooseEmission(DispersionEditorState& state, int index)
+{
+    if (index < 0 || index >= state.emissions.ids.size())
+        return;
+    state.emissions.selected = index;
+    state.boxes.emissionFile = state.emissions.inputFileRefs[index];
+    state.mobile6 = !state.emissions.mobile5[index];
+}
+
+void DispersionStore::readLastTrafficRun(DispersionEditorState& state)
+{
+    const auto rows = db::fetchAll(m_app.database(),
+                                   QStringLiteral("SELECT traffic_id, model_name FROM TRAFFIC_MODEL WHERE traffic_id = "
+                                                  "(SELECT traffic_lastrun FROM file_locations)"));
+    state.lastTrafficRunId = rows.isEmpty() ? 0 : static_cast<qint16>(rows.first()[0].toInt());
+    state.lastTrafficRunName = rows.isEmpty() ? QString() : text(rows.first()[1]);
+}
+
+void DispersionStore::list(DispersionEditorState& state, qint16 preferredId)
+{
+    state.records.clear();
+    bool ok = false;
+    const auto rows = db::fetchAll(m_app.database(),
+                                   QStringLiteral("SELECT dispersion_id, model_name FROM DISPERSION_MODEL "
+                                                  "ORDER BY dispersion_id"),
+                                   {}, &ok);
+    if (!ok) {
+        m_app.ui().message(QStringLiteral("Database Error in Dispersion records"), MessageIcon::Information);
+        return;
+    }
+    for (const QVariantList& r : rows) {
+        state.records.ids << r[0].toInt();
+        state.records.names << text(r[1]);
+    }
+    if (rows.isEmpty()) {
+        state.loadedId = 0;
+        state.rowSets.detach();
+        return;
+    }
+    const int preferred = preferredId > 0 ? state.records.ids.indexOf(preferredId) : -1;
+    select(state, preferred >= 0 ? preferred : state.records.ids.size() - 1);
+}
+
+void DispersionStore::select(DispersionEditorState& state, int index)
+{
+    if (index < 0 || index >= state.records.ids.size())
+        return;
+    state.records.selected = index;
+    state.changed = false;
+    load(state, state.records.ids[index]);
+}
+
+void DispersionStore::load(DispersionEditorState& state, int dispersionId)
+{
+    QSqlDatabase database = m_app.database();
+    const auto rows = db::fetchAll(database, QStringLiteral("SELECT * FROM DISPERSION_MODEL WHERE dispersion_id = ?"),
+                                   {dispersionId});
+    if (rows.isEmpty()) {
+        state.loadedId = 0;
+        state.rowSets.detach();
+        return;
+    }
+    const QVariantList& r = rows.first();
+    DispersionMainBoxes& b = state.boxes;
+    const QDate today = m_app.ui().today();
+    b.recordName = text(r[1]);
+    b.inputFile = text(r[2]);
+    b.outputFile = text(r[3]);
+    b.dateEntered = dateFrom(r[4], today);
+    b.dateModified = dateFrom(r[5], today);
+    b.lu92File = text(r[6]);
+    b.emissionFile = text(r[7]);
+    b.periodsRead = text(r[8]);
+    b.periodsAverage = text(r[9]);
+    b.surfaceRoughness = text(r[10]);
+    b.settlingVelocity = text(r[11]);
+    b.depositionVelocity = text(r[12]);
+    b.altitude = text(r[13]);
+    b.timeBlocks = text(r[14]);
+    b.startTime = text(r[15]);
+    b.approachCount = text(r[16]);
+    b.metHeight = text(r[17]);
+    b.mixingHeight = text(r[18]);
+    b.ambientConc = text(r[19]);
+    b.linkCount = text(r[20]);
+    b.laneWidth = text(r[21]);
+    b.phaseCount = text(r[22]);
+    b.timeStep = text(r[23]);
+    b.receptorCount = text(r[24]);
+    b.title = text(r[26]);
+
+    const qint16 id = static_cast<qint16>(dispersionId);
+    state.savedReceptorCount = rowCountOf(database, ChildTable::Receptors, id);
+    state.savedPeriods = rowCountOf(database, ChildTable::Met, id);
+    state.rowSets.attach(database, id);
+    state.loadedId = id;
+    state.changed = false;
+
+    const QString wanted = b.emissionFile.trimmed().toUpper();
+    for (int n = 0; n < state.emissions.inputFileRefs.size(); ++n) {
+        if (state.emissions.inputFileRefs[n].trimmed().toUpper() == wanted) {
+            chooseEmission(state, n);
+            break;
+        }
+    }
+}
+
+void DispersionStore::beginNew(DispersionEditorState& state)
+{
+    const QString emissionFile = state.emissions.hasSelection()
+                                     ? state.emissions.inputFileRefs[state.emissions.selected]
+                                     : QString();
+    state.boxes = DispersionMainBoxes::newScenarioDefaults(m_app.ui().today(), emissionFile);
+    for (int n = 0; n < state.emissions.names.size(); ++n) {
+        if (state.emissions.names[n].trimmed().compare(QLatin1String("Mobile5"), Qt::CaseInsensitive) == 0) {
+            chooseEmission(state, n);
+            break;
+        }
+    }
+    state.rowSets.detach();
+    state.copySource = 0;
+    state.importing = false;
+    state.newScenarioMode = true;
+    state.records.enabled = false;
+    state.mainBoxesLocked = false;
+}
+
+void DispersionStore::beginSaveAs(DispersionEditorState& state)
+{
+    state.copySource = static_cast<qint16>(state.records.selectedId());
+    state.newScenarioMode = true;
+    state.records.enabled = false;
+    state.boxes.recordName.clear();
+    state.mainBoxesLocked = true;
+}
+
+void DispersionStore::deleteOrCancel(DispersionEditorState& state)
+{
+    state.copySource = 0;
+    if (state.newScenarioMode) {
+        state.newScenarioMode = false;
+        state.importing = false;
+        state.records.enabled = true;
+        state.mainBoxesLocked = false;
+        list(state);
+        return;
+    }
+    if (state.loadedId > 0) {
+        db::Transaction transaction(m_app.database());
+        if (dispersion::deleteScenario(m_app.database(), state.loadedId))
+            transaction.commit();
+    }
+    list(state);
+}
+
+bool DispersionStore::isDuplicateName(const DispersionEditorState& state, const QString& name) const
+{
+    const QString candidate = name.trimmed().toUpper();
+    if (state.records.enabled && !state.newScenarioMode
+        && state.records.selectedName().trimmed().toUpper() == candidate)
+        return false;
+    // Entries are compared trimmed as well, so that names differing only by
+    // surrounding blanks cannot both be stored.
+    for (const QString& entry : state.records.names)
+        if (entry.trimmed().toUpper() == candidate)
+            return true;
+    return false;
+}
+
+std::pair<QString, DispersionBox> DispersionStore::firstFailingCheck(const DispersionMainBoxes& b, bool duplicateName)
+{
+    if (b.recordName.trimmed().isEmpty())
+        return {QStringLiteral("Invalid Record Name. Please enter valid Record Name"), DispersionBox::RecordName};
+    if (duplicateName)
+        return {QStringLiteral("Duplicate Record Name. Please enter valid unique Record Name"), DispersionBox::None};
+    const auto periods = fields::toInt16(b.periodsRead);
+    if (!periods || *periods <= 0)
+        return {QStringLiteral("Invalid number of Time Periods. Please enter valid data"), DispersionBox::TimePeriods};
+    const auto receptors = fields::toInt16(b.receptorCount);
+    if (!receptors || *receptors <= 0)
+        return {QStringLiteral("Invalid number of Receptors. Please enter valid data"), DispersionBox::Receptors};
+    if (b.laneWidth.trimmed().isEmpty())
+        return {QStringLiteral("Invalid Lane width. Please enter valid data"), DispersionBox::LaneWidth};
+    return {QString(), DispersionBox::None};
+}
+
+DispersionSaveResult DispersionStore::save(DispersionEditorState& state)
+{
+    const auto [message, focus] = firstFailingCheck(state.boxes, isDuplicateName(state, state.boxes.recordName));
+    if (!message.isEmpty()) {
+        m_app.ui().message(message);
+        return {false, focus, message};
+    }
+    CountChanges changes;
+    if (!state.newScenarioMode && !state.closing && state.loadedId > 0)
+        changes = askCountChanges(state);
+    if (!writeScenario(state, changes))
+        return {};
+    state.mainBoxesLocked = false;
+    m_app.currentDispersionId = state.loadedId;
+    list(state, state.loadedId);
+    return {true, DispersionBox::None, {}};
+}
+
+bool DispersionStore::saveMainRow(DispersionEditorState& state)
+{
+    const bool wasNew = state.newScenarioMode;
+    if (!writeScenario(state, {}))
+        return false;
+    if (wasNew)
+        list(state, state.loadedId);
+    return true;
+}
+
+DispersionStore::CountChanges DispersionStore::askCountChanges(DispersionEditorState& state)
+{
+    CountChanges changes;
+    DispersionMainBoxes& b = state.boxes;
+    const int receptors = fields::toInt16(b.receptorCount).value_or(0);
+    if (receptors != state.savedReceptorCount) {
+        if (m_app.ui().askYesNo(QString::fromLatin1(kReceptorQuestion)))
+            changes.receptors = receptors;
+        else
+            b.receptorCount = QString::number(state.savedReceptorCount);
+        state.changed = false;
+    }
+    const int periods = fields::toInt16(b.periodsRead).value_or(0);
+    if (periods != state.savedPeriods) {
+        if (m_app.ui().askYesNo(QString::fromLatin1(kPeriodsQuestion))) {
+            changes.periods = periods;
+        } else {
+            // The time blocks box follows the time periods box.
+            b.periodsRead = QString::number(state.savedPeriods);
+            b.timeBlocks = b.periodsRead;
+        }
+        state.changed = false;
+    }
+    return changes;
+}
+
+// The whole save in one transaction: the regenerated receptor and met rows,
+// the main row and the new scenario's child rows are stored together or not
+// at all.
+bool DispersionStore::writeScenario(DispersionEditorState& state, const CountChanges& changes)
+{
+    QSqlDatabase database = m_app.database();
+    DispersionMainBoxes& b = state.boxes;
+    // Whatever failed, the transaction leaves the database as it was.
+    const auto failed = [this] {
+        m_app.ui().message(QStringLiteral("The dispersion scenario could not be saved: the database refused a change."));
+        return false;
+    };
+    db::Transaction transaction(database);
+    if (!transaction.isOpen())
+        return failed();
+
+    qint16 id = state.loadedId;
+    if (changes.receptors >= 0 && !dispersion::replaceWithDefaultReceptorRows(database, id, changes.receptors))
+        return failed();
+    if (changes.periods >= 0 && !dispersion::replaceWithDefaultMetRows(database, id, changes.periods))
+        return failed();
+
+    bool appended = false;
+    if (state.newScenarioMode || state.loadedId == 0) {
+        const qint32 next = db::nextIdFrom(database, dispersion::scenarioNextIdStatement());
+        if (next > 32767) {
+            m_app.ui().message(QStringLiteral("No more dispersion scenarios can be stored in this database."));
+            return false;
+        }
+        id = static_cast<qint16>(next);
+        // Child rows that a scenario removed by an older version left under
+        // this id must not become the new scenario's.
+        if (!dispersion::deleteChildRows(database, id)
+            || !db::exec(database, QStringLiteral("INSERT INTO DISPERSION_MODEL (dispersion_id) VALUES (?)"), {id}))
+            return failed();
+        appended = true;
+    }
+
+    const QStringList columns = db::table(QStringLiteral("DISPERSION_MODEL")).columnNames().mid(1);
+    QStringList assignments;
+    for (const QString& c : columns)
+        assignments << c + QStringLiteral(" = ?");
+    QVariantList values = mainRowValues(b, state.mobile6);
+    values << id;
+    if (!db::exec(database,
+                  QStringLiteral("UPDATE DISPERSION_MODEL SET %1 WHERE dispersion_id = ?")
+                      .arg(assignments.join(QStringLiteral(", "))),
+                  values))
+        return failed();
+
+    int phaseRows = 0;
+    if (state.copySource > 0) {
+        if (!dispersion::copyScenario(database, state.copySource, id))
+            return failed();
+    } else if (appended && !state.importing) {
+        const int receptors = fields::toInt16(b.receptorCount).value_or(0);
+        const int periods = fields::toInt16(b.periodsRead).value_or(0);
+        if (!dispersion::replaceWithDefaultReceptorRows(database, id, receptors))
+            return failed();
+        deriveGeometry(database, state.lastTrafficRunId, b.laneWidth, state.geometry);
+        if (!addDefaultLinkRows(database, id, state.geometry)
+            || !dispersion::replaceWithDefaultMetRows(database, id, periods)
+            || !addDefaultLaneRows(database, id, state.geometry))
+            return failed();
+        phaseRows = addSignalPhaseRows(database, id, state.lastTrafficRunId);
+        if (phaseRows < 0)
+            return failed();
+        if (phaseRows > 0
+            && !db::exec(database, QStringLiteral("UPDATE DISPERSION_MODEL SET phase_count = ? WHERE dispersion_id = ?"),
+                         {QString::number(phaseRows), id}))
+            return failed();
+    }
+    if (!transaction.commit())
+        return failed();
+
+    if (phaseRows > 0)
+        b.phaseCount = QString::number(phaseRows);
+    if (appended)
+        m_app.currentDispersionId = id;
+    state.loadedId = id;
+    state.savedReceptorCount = fields::toInt16(b.receptorCount).value_or(state.savedReceptorCount);
+    state.savedPeriods = fields::toInt16(b.periodsRead).value_or(state.savedPeriods);
+    state.copySource = 0;
+    if (state.newScenarioMode || appended) {
+        state.importing = false;
+        state.newScenarioMode = false;
+        state.records.enabled = true;
+    }
+    state.changed = false;
+    return true;
+}
+
+int DispersionStore::addRow(DispersionEditorState& state, DispersionTab tab)
+{
+    if (!state.rowSets.isAttached())
+        return -1;
+    int first = -1;
+    for (ChildTable child : childTablesOf(tab)) {
+        const int row = state.rowSets.rowSet(child)->appendRow();
+        if (first < 0)
+            first = row;
+    }
+    if (first >= 0)
+        state.changed = true;
+    return first;
+}
+
+void DispersionStore::deleteRow(DispersionEditorState& state, DispersionTab tab, int currentRow, int currentSignalRow)
+{
+    if (!state.rowSets.isAttached())
+        return;
+    const QList<ChildTable> tables = childTablesOf(tab);
+    for (int n = 0; n < tables.size(); ++n) {
+        DispersionRowSet* rows = state.rowSets.rowSet(tables[n]);
+        const int row = n == 0 ? currentRow : currentSignalRow;
+        if (rows->rowCount() == 0 || !m_app.ui().askYesNo(QString::fromLatin1(kDeleteRowQuestion)))
+            continue;
+        if (row >= 0 && row < rows->rowCount() && rows->removeRow(row))
+            state.changed = true;
+    }
+}
+
+bool DispersionStore::saveRows(DispersionEditorState& state, DispersionTab tab)
+{
+    if (tab == DispersionTab::Main || !state.rowSets.isAttached())
+        return false;
+    if (tab == DispersionTab::Receptors)
+        checkReceptorPlacement(state);
+    QString error;
+    if (!state.rowSets.submit(m_app.database(), childTablesOf(tab), &error)) {
+        m_app.ui().message(QStringLiteral("The changes could not be saved: %1").arg(error));
+        return false;
+    }
+    state.changed = false;
+    return true;
+}
+
+void DispersionStore::discardRows(DispersionEditorState& state, DispersionTab tab)
+{
+    if (tab == DispersionTab::Main)
+        list(state, static_cast<qint16>(state.records.selectedId()));
+    else
+        state.rowSets.revert(childTablesOf(tab));
+    state.changed = false;
+}
+
+ReceptorPlacement DispersionStore::checkReceptorPlacement(DispersionEditorState& state)
+{
+    deriveGeometry(m_app.database(), state.lastTrafficRunId, state.boxes.laneWidth, state.geometry);
+    QList<ReceptorPosition> positions;
+    if (const DispersionRowSet* rows = state.rowSets.rowSet(ChildTable::Receptors)) {
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->isPendingRemoval(row))
+                continue;
+            positions << ReceptorPosition{rows->data(rows->index(row, 2)), rows->data(rows->index(row, 3)),
+                                          rows->data(rows->index(row, 4))};
+        }
+    }
+    const ReceptorPlacement placement = placeReceptors(positions, state.geometry);
+    state.zones = placement.zones;
+    if (placement.onRoadCount > 0)
+        m_app.ui().message(placement.warning());
+    return placement;
+}
+
+} // namespace quarvo
