@@ -10,19 +10,12 @@ namespace quarvo::traffic {
 
 namespace {
 
-// Consecutive ids of one table within the caller's transaction, as the row by
-// row next-id rule gives them.
-class IdSequence {
-public:
-    IdSequence(const QSqlDatabase& database, const QString& key)
-        : m_next(db::nextIdFrom(database, nextIdStatement(key)))
-    {
-    }
-    qint32 take() { return m_next++; }
-
-private:
-    qint32 m_next;
-};
+// The next ids of a table by its key, consecutive within the caller's
+// transaction as the row by row next-id rule gives them.
+db::IdSequence idsOf(const QSqlDatabase& database, const QString& key)
+{
+    return db::IdSequence(database, nextIdStatement(key));
+}
 
 struct LinkChar {
     int upstream;
@@ -65,14 +58,14 @@ QString nextIdStatement(const QString& key)
 
 bool addTimePeriods(const QSqlDatabase& database, qint16 trafficId, int periods)
 {
-    IdSequence durationIds(database, QStringLiteral("duration"));
+    db::IdSequence durationIds = idsOf(database, QStringLiteral("duration"));
     db::RowInserter durations(database, QStringLiteral("DURATION_DETAILS"),
                               {QStringLiteral("duration_Id"), QStringLiteral("traffic_id"), QStringLiteral("duration")});
     for (int n = 0; n < periods; ++n)
         if (!durations.insert({durationIds.take(), trafficId, QStringLiteral("900")}))
             return false;
 
-    IdSequence volumeIds(database, QStringLiteral("linkvolume"));
+    db::IdSequence volumeIds = idsOf(database, QStringLiteral("linkvolume"));
     db::RowInserter volumes(database, QStringLiteral("LINK_VOLUMES"),
                             {QStringLiteral("link_volume_ID"), QStringLiteral("traffic_id"), QStringLiteral("iteration"),
                              QStringLiteral("upst_nodeno"), QStringLiteral("downst_nodeno")});
@@ -89,7 +82,7 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
         return false;
 
     {
-        IdSequence ids(database, QStringLiteral("linkname"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("linkname"));
         db::RowInserter rows(database, QStringLiteral("LINK_NAME_DATA"),
                              {QStringLiteral("link_Id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
                               QStringLiteral("downst_nodeno")});
@@ -101,7 +94,7 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        IdSequence ids(database, QStringLiteral("linkchar"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("linkchar"));
         db::RowInserter rows(database, QStringLiteral("LINK_CHARACTERISTICS_DATA"),
                              {QStringLiteral("link_char_id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
                               QStringLiteral("downst_nodeno"), QStringLiteral("left_rec_node"),
@@ -134,7 +127,7 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        IdSequence ids(database, QStringLiteral("turnname"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("turnname"));
         db::RowInserter rows(database, QStringLiteral("TURNING_MOVEMENTS"),
                              {QStringLiteral("turning_Id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
                               QStringLiteral("downst_nodeno"), QStringLiteral("pct_thru")});
@@ -154,7 +147,7 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        IdSequence ids(database, QStringLiteral("fixdata1"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("fixdata1"));
         db::RowInserter rows(database, QStringLiteral("FIXED_TIME_TRAFFIC"),
                              {QStringLiteral("Fixed_traffic_ID"), QStringLiteral("traffic_id"),
                               QStringLiteral("inter_nodeno"), QStringLiteral("approach1_node"),
@@ -169,7 +162,7 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
             return false;
     }
     {
-        IdSequence ids(database, QStringLiteral("signal"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("signal"));
         db::RowInserter rows(database, QStringLiteral("SIGNAL_INTERVALS"),
                              {QStringLiteral("signal_ID"), QStringLiteral("traffic_id")});
         for (int n = 0; n < 10; ++n)
@@ -177,7 +170,7 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        IdSequence ids(database, QStringLiteral("fixdata2"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("fixdata2"));
         db::RowInserter rows(database, QStringLiteral("FIXED_TIME_TRAFFIC2"),
                              {QStringLiteral("Fixed_traffic_ID2"), QStringLiteral("traffic_id"),
                               QStringLiteral("node_no")});
@@ -186,7 +179,7 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        IdSequence ids(database, QStringLiteral("delimit"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("delimit"));
         db::RowInserter rows(database, QStringLiteral("DELIMITER_RECORDS"),
                              {QStringLiteral("delimiter_ID"), QStringLiteral("traffic_id"),
                               QStringLiteral("Nodeno_intersection")});
@@ -218,7 +211,7 @@ bool copyChildRows(const QSqlDatabase& database, const CopiedTable& spec, qint16
                                    {source}, &ok);
     if (!ok)
         return false;
-    IdSequence ids(database, QString::fromLatin1(spec.key));
+    db::IdSequence ids = idsOf(database, QString::fromLatin1(spec.key));
     db::RowInserter inserter(database, table.name,
                              QStringList{idColumn, QStringLiteral("traffic_id")} + copied);
     for (const QVariantList& row : rows)
