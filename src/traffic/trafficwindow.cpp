@@ -1,0 +1,556 @@
+#include "trafficwindow.h"
+#include "trafficgridview.h"
+#include "trafficwriter.h"
+#include "app/appstate.h"
+#include "app/helptopics.h"
+#include "db/transaction.h"
+#include "platform/childwindowhost.h"
+#include "runs/progresswindow.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+const char* const kSaveChangesQuestion = "Do you want to save changes?";
+
+constexpr int kVehicleTab = 6;
+constexpr int kControlsTab = 5;
+// The progress window's place in the frame: 3000 twips down, 4000 across.
+constexpr int kProgressTop = 200;
+constexpr int kProgressLeft = 267;
+
+QString textOf(const QWidget* box)
+{
+    if (auto* line = qobject_cast<const QLineEdit*>(box))
+        return line->text();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(box))
+        return plain->toPlainText();
+    return {};
+}
+
+void setTextOf(QWidget* box, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        if (line->text() != text)
+            line->setText(text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        if (plain->toPlainText() != text) {
+            plain->setPlainText(text);
+            plain->moveCursor(QTextCursor::End);
+        }
+    }
+}
+
+void setCaption(QPushButton* button, const QString& caption)
+{
+    button->setText(caption);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+}
+
+// The graphical entry of the intersection is not part of the system yet;
+// Graphics opens this window in its place.
+void showGraphicsPlaceholder(QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("frmGraphics"));
+    dialog.setWindowTitle(QStringLiteral("Graphics"));
+    auto* text = new QLabel(QStringLiteral("The graphical entry of the intersection is not available yet."));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+} // namespace
+
+TrafficWindow::TrafficWindow(AppState& app, ChildWindowHost& host, QWidget* parent)
+    : QWidget(parent), m_app(app), m_host(host), m_store(app)
+{
+    buildWindow();
+
+    connect(m_records, &QComboBox::activated, this, &TrafficWindow::chooseRecord);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TrafficWindow::onTabChanged);
+    for (QDateEdit* picker : {m_dateEntered, m_dateModified}) {
+        connect(picker, &QDateEdit::dateChanged, this, [this, picker](const QDate& date) {
+            if (m_filling)
+                return;
+            (picker == m_dateEntered ? m_state.boxes.dateEntered : m_state.boxes.dateModified) = date;
+            m_state.changed = true;
+        });
+    }
+    const std::pair<const char*, void (TrafficWindow::*)()> commands[] = {
+        {"cmdbrowse", &TrafficWindow::browse},         {"CmdGenInput", &TrafficWindow::getFromFile},
+        {"Cmdwrtiefile", &TrafficWindow::writeToFile}, {"cmdrun", &TrafficWindow::run},
+        {"cmdgraphics", &TrafficWindow::viewOutputOrGraphics},
+        {"cmdins1", &TrafficWindow::newScenario},      {"cmdsave2", &TrafficWindow::saveAs},
+        {"cmddelete1", &TrafficWindow::deleteOrCancel}, {"CmdHelp", &TrafficWindow::showHelp}};
+    for (const auto& [name, command] : commands)
+        connect(m_buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, command);
+    connect(m_buttons.value(QStringLiteral("cmdsave1")), &QPushButton::clicked, this, [this] { save(); });
+    connect(m_buttons.value(QStringLiteral("CmdClose")), &QPushButton::clicked, this, &QWidget::close);
+    new QShortcut(QKeySequence::HelpContents, this, this, &TrafficWindow::showHelp, Qt::WidgetWithChildrenShortcut);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close, Qt::WidgetWithChildrenShortcut);
+
+    m_app.ui().setBusy(true);
+    m_state.closing = false;
+    m_state.changed = false;
+    m_store.list(m_state);
+    m_state.currentTab = 0;
+    showState();
+    m_state.changed = false;
+    m_app.ui().setBusy(false);
+}
+
+TrafficWindow::~TrafficWindow()
+{
+    closeProgress();
+}
+
+// --- binding -------------------------------------------------------------
+
+void TrafficWindow::onBoxChanged(TrafficField field)
+{
+    if (m_filling)
+        return;
+    QWidget* box = m_boxes.value(field);
+    const QString typed = textOf(box);
+    const TypedText checked = checkWhileTyping(field, typed);
+    if (checked.text != typed) {
+        m_filling = true;
+        setTextOf(box, checked.text);
+        m_filling = false;
+    }
+    fieldText(m_state, field) = checked.text;
+    if (checked.setsChanged)
+        m_state.changed = true;
+}
+
+void TrafficWindow::onBoxLeft(TrafficField field)
+{
+    const auto replacement = checkOnLeaving(field, textOf(m_boxes.value(field)));
+    if (!replacement)
+        return;
+    if (!replacement->message.isEmpty())
+        m_app.ui().message(replacement->message);
+    setTextOf(m_boxes.value(field), replacement->text);
+}
+
+bool TrafficWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && m_fieldOfBox.contains(watched)) {
+        // A message box or another program taking the focus is not leaving the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            onBoxLeft(m_fieldOfBox.value(watched));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrafficWindow::showState()
+{
+    m_filling = true;
+    m_records->clear();
+    m_records->addItems(m_state.records.names);
+    m_records->setCurrentIndex(m_state.records.selected);
+    m_filling = false;
+    showBoxes();
+    openGrids();
+    applyControlStates();
+}
+
+void TrafficWindow::showBoxes()
+{
+    m_filling = true;
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
+        // The rules hold for the texts a load brings too; they do not count as edits.
+        QString& text = fieldText(m_state, it.key());
+        text = checkWhileTyping(it.key(), text).text;
+        setTextOf(it.value(), text);
+    }
+    m_dateEntered->setDate(m_state.boxes.dateEntered);
+    m_dateModified->setDate(m_state.boxes.dateModified);
+    m_filling = false;
+}
+
+void TrafficWindow::openGrids()
+{
+    const bool rowsShown = !m_state.newScenarioMode && m_state.loadedId > 0;
+    for (TrafficGridView* grid : std::as_const(m_grids)) {
+        if (rowsShown)
+            grid->open(m_app.database(), m_state.loadedId);
+        else
+            grid->closeRows();
+    }
+}
+
+void TrafficWindow::applyControlStates()
+{
+    const bool idle = !m_running;
+    const bool firstTab = m_state.currentTab == 0;
+    const bool newMode = m_state.newScenarioMode;
+    auto button = [this](const char* name) { return m_buttons.value(QString::fromLatin1(name)); };
+
+    m_records->setEnabled(m_state.records.enabled && !newMode && idle);
+    m_inputFileBox->setEnabled(newMode);
+    button("cmdbrowse")->setEnabled(newMode);
+    button("CmdGenInput")->setEnabled(newMode && idle);
+    setCaption(button("Cmdwrtiefile"), QStringLiteral("&Write to File..."));
+    button("Cmdwrtiefile")->setEnabled(firstTab && !newMode && idle);
+    button("cmdrun")->setEnabled(firstTab && !newMode && idle);
+    if (firstTab) {
+        setCaption(button("cmdgraphics"), QStringLiteral("&View Output"));
+        button("cmdgraphics")->setEnabled(m_viewOutputArmed && idle);
+    } else {
+        setCaption(button("cmdgraphics"), QStringLiteral("&Graphics"));
+        button("cmdgraphics")->setEnabled(m_state.currentTab >= 2 && m_state.currentTab <= 4 && idle);
+    }
+    button("cmdins1")->setEnabled(firstTab && !newMode && idle);
+    button("cmdsave2")->setEnabled(firstTab && !newMode && idle);
+    setCaption(button("cmddelete1"), newMode ? QStringLiteral("&Cancel") : QStringLiteral("&Delete"));
+    button("cmddelete1")->setEnabled(firstTab && idle);
+    button("cmdsave1")->setEnabled(m_state.saveEnabled && idle);
+    button("CmdHelp")->setEnabled(idle);
+    for (int tab = 1; tab < m_tabs->count(); ++tab)
+        m_tabs->setTabEnabled(tab, !newMode);
+    // Edits while a run waits for the model would reach neither the file nor the database.
+    m_tabs->setEnabled(idle);
+    for (QWidget* box : std::as_const(m_mainBoxes))
+        box->setEnabled(!m_state.mainBoxesLocked);
+}
+
+void TrafficWindow::enterNewScenarioMode()
+{
+    showState();
+    m_tabs->setCurrentIndex(0);
+    focusBox(TrafficBox::RecordName);
+}
+
+void TrafficWindow::focusBox(TrafficBox box)
+{
+    static const QHash<int, TrafficField> fields{
+        {int(TrafficBox::RecordName), TrafficField::RecordName},
+        {int(TrafficBox::TimeStep), TrafficField::TimeStep},
+        {int(TrafficBox::TimePeriods), TrafficField::TimePeriods},
+        {int(TrafficBox::RandomSeed1), TrafficField::RandomSeed1},
+        {int(TrafficBox::RandomSeed2), TrafficField::RandomSeed2}};
+    if (!fields.contains(int(box)))
+        return;
+    if (QWidget* widget = m_boxes.value(fields.value(int(box))))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+QList<TrafficGridView*> TrafficWindow::gridsOfTab(int tab) const
+{
+    QList<TrafficGridView*> grids;
+    for (TrafficGridView* grid : m_grids)
+        if (grid->definition().tab == tab)
+            grids << grid;
+    return grids;
+}
+
+// --- commands ------------------------------------------------------------
+
+void TrafficWindow::chooseRecord(int index)
+{
+    // Unsaved edits are offered for saving before another scenario replaces them.
+    if (!offerPendingChanges(m_state.currentTab)) {
+        m_filling = true;
+        m_records->setCurrentIndex(m_state.records.selected);
+        m_filling = false;
+        focusBox(m_refusedBox);
+        return;
+    }
+    m_store.select(m_state, index);
+    showState();
+}
+
+void TrafficWindow::browse()
+{
+    const QString name = m_app.ui().chooseOpenFile(FileFilter{QString::fromLatin1(kTrafficInputFilter)});
+    if (name.size() >= 2)
+        m_inputFileBox->setText(name);
+}
+
+void TrafficWindow::getFromFile()
+{
+    m_app.ui().message(QStringLiteral("Reading traffic input files is not available yet."));
+}
+
+void TrafficWindow::writeToFile()
+{
+    const TrafficWriteOutcome outcome = writeTrafficInputFile(m_app, qint16(m_state.records.selectedId()));
+    if (outcome.status == TrafficWriteOutcome::Written)
+        setRunFile(outcome.path);
+}
+
+void TrafficWindow::run()
+{
+    runTraffic(m_app, this, qint16(m_state.records.selectedId()));
+}
+
+void TrafficWindow::viewOutputOrGraphics()
+{
+    if (m_state.currentTab == 0) {
+        viewTrafficReport(m_app);
+        return;
+    }
+    m_app.currentTrafficId = qint16(m_state.records.selectedId());
+    if (!saveTab(m_state.currentTab))
+        return;
+    openGraphicalEntry();
+    m_store.list(m_state);
+    showState();
+}
+
+void TrafficWindow::openGraphicalEntry()
+{
+    showGraphicsPlaceholder(this);
+}
+
+void TrafficWindow::newScenario()
+{
+    m_store.beginNew(m_state);
+    enterNewScenarioMode();
+}
+
+void TrafficWindow::saveAs()
+{
+    m_store.beginSaveAs(m_state);
+    enterNewScenarioMode();
+}
+
+void TrafficWindow::deleteOrCancel()
+{
+    const bool cancelling = m_state.newScenarioMode;
+    m_store.deleteOrCancel(m_state);
+    showState();
+    if (cancelling)
+        focusBox(TrafficBox::RecordName);
+}
+
+bool TrafficWindow::save()
+{
+    return saveTab(m_state.currentTab);
+}
+
+void TrafficWindow::showHelp()
+{
+    m_app.ui().showHelpTopic(m_app.helpFolder(), help::topicForContext(helpContext()));
+}
+
+// --- tabs ----------------------------------------------------------------
+
+void TrafficWindow::onTabChanged(int index)
+{
+    if (m_tabGuard)
+        return;
+    m_tabGuard = true;
+    const int leaving = m_state.currentTab;
+    if (!offerPendingChanges(leaving)) {
+        // Save refused the tab's values: the tab stays so that they can be mended.
+        m_tabs->setCurrentIndex(leaving);
+        focusBox(m_refusedBox);
+        m_tabGuard = false;
+        return;
+    }
+    m_state.currentTab = index;
+    m_state.saveEnabled = true;
+    m_viewOutputArmed = m_runFileBox->text().size() > 1;
+    applyControlStates();
+    m_tabGuard = false;
+}
+
+bool TrafficWindow::offerPendingChanges(int tab)
+{
+    for (TrafficGridView* grid : gridsOfTab(tab))
+        grid->finishEditing();
+    if (!m_state.changed)
+        return true;
+    if (m_app.ui().askYesNo(QString::fromLatin1(kSaveChangesQuestion))) {
+        if (!saveTab(tab))
+            return false;
+    } else {
+        dropTab(tab);
+    }
+    m_state.changed = false;
+    return true;
+}
+
+bool TrafficWindow::saveTab(int tab)
+{
+    m_refusedBox = TrafficBox::None;
+    if (tab == 0) {
+        const bool wasNew = m_state.newScenarioMode;
+        const TrafficSaveResult result = m_store.save(m_state);
+        showState();
+        if (!result.saved) {
+            m_refusedBox = result.focus;
+            focusBox(result.focus);
+            return false;
+        }
+        if (wasNew)
+            focusBox(TrafficBox::RecordName);
+        return true;
+    }
+    if (tab == kVehicleTab) {
+        m_store.saveVehicle(m_state);
+        return true;
+    }
+    if (!commitGrids(tab))
+        return false;
+    m_state.changed = false;
+    m_state.copySource = 0;
+    return true;
+}
+
+bool TrafficWindow::commitGrids(int tab)
+{
+    const QList<TrafficGridView*> grids = gridsOfTab(tab);
+    for (TrafficGridView* grid : grids)
+        grid->finishEditing();
+    QList<QList<PendingCell>> pending;
+    for (TrafficGridView* grid : grids)
+        pending << grid->pendingCells();
+
+    QString error;
+    bool ok = false;
+    {
+        db::Transaction transaction(m_app.database());
+        ok = transaction.isOpen();
+        for (TrafficGridView* grid : grids)
+            ok = ok && grid->submitPending(&error);
+        ok = ok && transaction.commit();
+    }
+    if (ok)
+        return true;
+    // Nothing of the tab was stored: its edits stay pending, to be saved again.
+    for (int n = 0; n < grids.size(); ++n)
+        grids[n]->restorePending(pending[n]);
+    m_app.ui().message(QStringLiteral("The changes of this tab could not be saved. %1").arg(error).trimmed());
+    return false;
+}
+
+void TrafficWindow::dropTab(int tab)
+{
+    for (TrafficGridView* grid : gridsOfTab(tab))
+        grid->dropPending();
+    if (tab == 0 || tab == kControlsTab) {
+        reloadShownScenario();
+    } else if (tab == kVehicleTab && !m_state.importing) {
+        m_store.reloadVehicle(m_state);
+        showBoxes();
+    }
+}
+
+void TrafficWindow::reloadShownScenario()
+{
+    // The scenario on screen comes back from the database, whichever scenario
+    // the current traffic id names.
+    if (m_state.records.hasSelection())
+        m_store.select(m_state, m_state.records.selected);
+    else
+        m_store.list(m_state);
+    showState();
+}
+
+// --- window --------------------------------------------------------------
+
+bool TrafficWindow::event(QEvent* event)
+{
+    // Shown in the frame, the window's border is that of its sub-window:
+    // fixed, with neither a minimise nor a maximise button.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
+    return QWidget::event(event);
+}
+
+void TrafficWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = frame->mdiArea())
+            frame->move(area->viewport()->width() / 8, area->viewport()->height() / 8);
+    } else if (isWindow() && screen()) {
+        const QRect area = screen()->availableGeometry();
+        move(area.x() + area.width() / 8, area.y() + area.height() / 8);
+    }
+}
+
+void TrafficWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    m_state.closing = true;
+    if (!offerPendingChanges(m_state.currentTab)) {
+        m_state.closing = false;
+        focusBox(m_refusedBox);
+        event->ignore();
+        return;
+    }
+    m_app.currentTrafficId = 0;
+    closeProgress();
+    event->accept();
+}
+
+// --- the run -------------------------------------------------------------
+
+void TrafficWindow::setRunControlsEnabled(bool enabled)
+{
+    m_running = !enabled;
+    if (enabled)
+        m_viewOutputArmed = true;
+    applyControlStates();
+}
+
+void TrafficWindow::setRunFile(const QString& path)
+{
+    m_runFileBox->setText(path);
+}
+
+void TrafficWindow::showProgress()
+{
+    closeProgress();
+    auto* progress = RunProgressWindow::forTraffic(m_app.ui());
+    m_progress = progress;
+    m_host.showChild(progress);
+    QWidget* frame = progress->isWindow() ? progress : progress->parentWidget();
+    frame->move(kProgressLeft, kProgressTop);
+}
+
+void TrafficWindow::closeProgress()
+{
+    if (!m_progress)
+        return;
+    QWidget* frame = m_progress->isWindow() ? m_progress.data() : m_progress->parentWidget();
+    m_progress = nullptr;
+    frame->close();
+}
+
+} // namespace quarvo

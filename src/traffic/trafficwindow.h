@@ -1,0 +1,129 @@
+#pragma once
+// frmTraffic: the traffic editor. It binds its boxes, date pickers and grids
+// to the scenario that the store loads, runs the box and cell checks as the
+// user types, and drives the store, the writer and the run from its buttons.
+
+#include "trafficfieldchecks.h"
+#include "trafficrun.h"
+#include "trafficstore.h"
+
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace quarvo {
+
+struct AppState;
+class ChildWindowHost;
+class RunProgressWindow;
+class TrafficGridView;
+
+class TrafficWindow : public QWidget, public TrafficRunView {
+    Q_OBJECT
+public:
+    TrafficWindow(AppState& app, ChildWindowHost& host, QWidget* parent = nullptr);
+    ~TrafficWindow() override;
+
+    // Save on the current tab; false when a check refused or a commit failed.
+    bool save();
+    // New-scenario mode's Cancel, otherwise Delete.
+    void deleteOrCancel();
+    const TrafficEditorState& editorState() const { return m_state; }
+    // The help context number of the current tab.
+    int helpContext() const { return m_state.currentTab + 3; }
+
+    // TrafficRunView
+    void setRunControlsEnabled(bool enabled) override;
+    void setRunFile(const QString& path) override;
+    void showProgress() override;
+    void closeProgress() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction (trafficwindowtabs.cpp).
+    void buildWindow();
+    QGroupBox* buildInputFrame();
+    QWidget* buildButtonRow();
+    QWidget* buildMainTab();
+    QWidget* buildGridTab(const QString& frameCaption, int tab);
+    QWidget* buildHeadedGrid(TrafficGrid grid, const QStringList& headers);
+    QWidget* buildControlsTab();
+    QWidget* buildVehicleTab();
+    QLineEdit* addBox(TrafficField field, const char* objectName, const QString& caption, QLabel** label = nullptr);
+    QPushButton* addButton(const char* objectName, const QString& caption);
+    TrafficGridView* addGrid(TrafficGrid grid);
+
+    // Commands.
+    void chooseRecord(int index);
+    void browse();
+    void getFromFile();
+    void writeToFile();
+    void run();
+    void viewOutputOrGraphics();
+    void newScenario();
+    void saveAs();
+    void showHelp();
+    void openGraphicalEntry();
+
+    // Tabs and their pending edits.
+    void onTabChanged(int index);
+    // The pending-change question for the tab being left; false when its
+    // Save was refused, so the tab stays.
+    bool offerPendingChanges(int tab);
+    bool saveTab(int tab);
+    void dropTab(int tab);
+    bool commitGrids(int tab);
+
+    // Binding of the controls to the editor state.
+    void onBoxChanged(TrafficField field);
+    void onBoxLeft(TrafficField field);
+    void showState();
+    void showBoxes();
+    void openGrids();
+    void applyControlStates();
+    void enterNewScenarioMode();
+    void focusBox(TrafficBox box);
+    void reloadShownScenario();
+    QList<TrafficGridView*> gridsOfTab(int tab) const;
+
+    AppState& m_app;
+    ChildWindowHost& m_host;
+    TrafficStore m_store;
+    TrafficEditorState m_state;
+
+    QComboBox* m_records = nullptr;
+    QLineEdit* m_inputFileBox = nullptr;
+    QLineEdit* m_runFileBox = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QDateEdit* m_dateEntered = nullptr;
+    QDateEdit* m_dateModified = nullptr;
+    QMap<TrafficField, QWidget*> m_boxes;
+    QHash<QObject*, TrafficField> m_fieldOfBox;
+    QList<TrafficGridView*> m_grids;
+    QHash<QString, QPushButton*> m_buttons; // by control name
+    QList<QWidget*> m_mainBoxes;            // the boxes Save As locks
+
+    QPointer<RunProgressWindow> m_progress;
+    bool m_filling = false;       // the window itself fills the boxes
+    bool m_tabGuard = false;      // a tab change is being handled
+    bool m_running = false;       // a traffic run is under way
+    bool m_viewOutputArmed = false;
+    bool m_placed = false;
+    TrafficBox m_refusedBox = TrafficBox::None; // the box a refused Save points at
+};
+
+} // namespace quarvo
