@@ -6,6 +6,7 @@
 #include "smallwindows.h"
 #include "platform/childwindowhost.h"
 #include "runs/settingsrecord.h"
+#include "traffic/trafficwindow.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -46,7 +47,7 @@ struct ChildKind {
 // Windows reached from the menus that come in later releases.
 const ChildKind kLaterWindows[] = {
     {"frmFileLocator", "File Locations"},   {"frmquarvo", "QUARVO"},
-    {"frmTraffic", "Traffic"},              {"frmDispersion", "Dispersion"},
+    {"frmDispersion", "Dispersion"},
     {"frmEmission", "Emission Factors"},    {"frmmultisim", "Multiple Hour Simulation"},
     {"frmscreening", "Screening Analysis"}, {"frmlu92", "Traffic Output Management"},
 };
@@ -94,6 +95,7 @@ MainWindow::MainWindow(AppState& state, ChildWindowHost& host, QWidget* parent)
         const QString caption = QString::fromLatin1(kind.caption);
         registerChildWindow(name, [name, caption] { return new NotYetAvailableWindow(name, caption); });
     }
+    registerChildWindow(QStringLiteral("frmTraffic"), [this] { return new TrafficWindow(m_state, m_host); });
     registerChildWindow(QStringLiteral("frmreadme"), [this] { return new GettingStartedWindow(m_state); });
     registerChildWindow(QStringLiteral("frmAbout"), [this] { return new AboutWindow(m_state); });
 
