@@ -44,7 +44,6 @@ HelpBrowser::HelpBrowser(const QString& helpFolder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_browser);
-    resize(720, 560);
 }
 
 void HelpBrowser::openTopic(const QString& topic)

@@ -15,6 +15,7 @@ public:
     HelpBrowser(const QString& helpFolder, QWidget* parent = nullptr);
     void openTopic(const QString& topic);
     QString currentTopic() const;
+    QSize sizeHint() const override { return {720, 560}; }
 
     // Opens the topic in the one help browser, creating it with `show` when
     // none is open.

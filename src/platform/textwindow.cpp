@@ -45,7 +45,6 @@ TextWindow::TextWindow(const QString& path, bool editable, std::function<void(co
         layout->addLayout(buttons);
         connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     }
-    resize(760, 520);
 }
 
 QString TextWindow::text() const

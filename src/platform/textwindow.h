@@ -19,6 +19,7 @@ public:
     QString path() const { return m_path; }
     QString text() const;
     bool save();
+    QSize sizeHint() const override { return {760, 520}; }
 
 private:
     QString m_path;
