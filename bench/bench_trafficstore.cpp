@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
         store.list(editor);
         lists << timer.nsecsElapsed();
     }
-    std::printf("save new 114-period scenario (incl. list of the grid set), median of %lld: %.2f ms\n",
+    std::printf("save a new 114-period scenario with its fixed network (and the record list read again), median of %lld: %.2f ms\n",
                 static_cast<long long>(saves.size()), medianMs(saves));
     std::printf("list + load with 1,000 scenarios, median of %lld: %.2f ms\n", static_cast<long long>(lists.size()),
                 medianMs(lists));
