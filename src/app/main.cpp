@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScreen>
 
 using namespace quarvo;
@@ -34,21 +35,33 @@ int main(int argc, char* argv[])
     if (!connectOrReport(state))
         return 1;
 
-    MainWindow* mainWindow = nullptr;
+    QPointer<MainWindow> mainWindow;
+    bool activationPending = false;
     auto* splash = new SplashWindow(2000);
     QObject::connect(splash, &SplashWindow::finished, [&] {
         mainWindow = new MainWindow(state, platform);
         mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         platform.setMdiArea(mainWindow->mdiArea());
-        platform.setStatusSink([mainWindow](const QString& text) { mainWindow->setStatusText(text); });
+        platform.setStatusSink([&mainWindow](const QString& text) {
+            if (mainWindow)
+                mainWindow->setStatusText(text);
+        });
+        platform.setRunningSink([&mainWindow](bool running) {
+            if (mainWindow)
+                mainWindow->setRunCancelVisible(running);
+        });
         // Without a window manager a maximised window keeps its default size.
         mainWindow->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         mainWindow->showMaximized();
         mainWindow->openAfterSplash();
+        if (activationPending)
+            mainWindow->bringToFront();
     });
     QObject::connect(&instance, &SingleInstance::activationRequested, [&] {
         if (mainWindow)
             mainWindow->bringToFront();
+        else
+            activationPending = true; // still on the splash window
     });
     splash->move(QGuiApplication::primaryScreen()->availableGeometry().center() - splash->rect().center());
     splash->show();

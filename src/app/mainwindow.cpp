@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -59,7 +60,7 @@ QWidget* widgetOf(QMdiSubWindow* sub) { return sub ? sub->widget() : nullptr; }
 MainWindow::MainWindow(AppState& state, ChildWindowHost& host, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_host(host), m_mdiArea(new QMdiArea(this)),
       m_separatorStrip(new QFrame(this)), m_statusText(new QLabel(this)), m_clock(new QLabel(this)),
-      m_clockTimer(new QTimer(this))
+      m_cancelRun(new QPushButton(tr("Cancel Run"), this)), m_clockTimer(new QTimer(this))
 {
     loadIconResources();
     setObjectName(QStringLiteral("frmMain"));
@@ -84,6 +85,11 @@ MainWindow::MainWindow(AppState& state, ChildWindowHost& host, QWidget* parent)
     m_statusText->setAccessibleName(QStringLiteral("Status"));
     m_clock->setAccessibleName(QStringLiteral("Time"));
     statusBar()->addWidget(m_statusText, 1);
+    m_cancelRun->setAccessibleName(QStringLiteral("Cancel Run"));
+    m_cancelRun->setToolTip(tr("End the running model programs"));
+    m_cancelRun->hide();
+    connect(m_cancelRun, &QPushButton::clicked, this, [this] { m_state.ui().cancelRun(); });
+    statusBar()->addPermanentWidget(m_cancelRun);
     statusBar()->addPermanentWidget(m_clock);
     auto tick = [this] { m_clock->setText(m_state.ui().now().time().toString(QStringLiteral("h:mm AP"))); };
     tick();
@@ -160,19 +166,8 @@ void MainWindow::rebuildWindowMenu()
 {
     m_windowMenu->clear();
     addCommand(m_windowMenu, tr("&Cascade"), "mnuWindowCascade", [this] { m_mdiArea->cascadeSubWindows(); });
-    addCommand(m_windowMenu, tr("Tile &Horizontal"), "mnuWindowTileHorizontal", [this] {
-        // Windows stacked one above the other, each the full width.
-        const auto windows = m_mdiArea->subWindowList();
-        if (windows.isEmpty())
-            return;
-        const QRect area = m_mdiArea->viewport()->rect();
-        const int height = area.height() / windows.size();
-        for (int n = 0; n < windows.size(); ++n) {
-            windows[n]->showNormal();
-            windows[n]->setGeometry(0, n * height, area.width(), height);
-        }
-    });
-    addCommand(m_windowMenu, tr("Tile &Vertical"), "mnuWindowTileVertical", [this] { m_mdiArea->tileSubWindows(); });
+    addCommand(m_windowMenu, tr("Tile &Horizontal"), "mnuWindowTileHorizontal", [this] { tile(Qt::Horizontal); });
+    addCommand(m_windowMenu, tr("Tile &Vertical"), "mnuWindowTileVertical", [this] { tile(Qt::Vertical); });
     const auto windows = m_mdiArea->subWindowList();
     if (!windows.isEmpty())
         m_windowMenu->addSeparator();
@@ -182,6 +177,24 @@ void MainWindow::rebuildWindowMenu()
         item->setCheckable(true);
         item->setChecked(sub == m_mdiArea->activeSubWindow());
         connect(item, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
+    }
+}
+
+void MainWindow::tile(Qt::Orientation orientation)
+{
+    // Horizontal: windows stacked one above the other, each the full width;
+    // vertical: side by side, each the full height.
+    const auto windows = m_mdiArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    for (int n = 0; n < count; ++n) {
+        windows[n]->showNormal();
+        if (orientation == Qt::Horizontal)
+            windows[n]->setGeometry(0, n * area.height() / count, area.width(), area.height() / count);
+        else
+            windows[n]->setGeometry(n * area.width() / count, 0, area.width() / count, area.height());
     }
 }
 
@@ -330,6 +343,11 @@ void MainWindow::setStatusText(const QString& text)
 QString MainWindow::statusText() const
 {
     return m_statusText->text();
+}
+
+void MainWindow::setRunCancelVisible(bool visible)
+{
+    m_cancelRun->setVisible(visible);
 }
 
 void MainWindow::bringToFront()

@@ -12,6 +12,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPushButton;
 class QTimer;
 
 namespace quarvo {
@@ -28,6 +29,8 @@ public:
     void setStatusText(const QString& text);
     QString statusText() const;
     void bringToFront();
+    // While a run of the model programs lasts, the status bar offers Cancel.
+    void setRunCancelVisible(bool visible);
 
     // The loading steps after the splash: options, Getting Started, status.
     void openAfterSplash();
@@ -52,6 +55,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void rebuildWindowMenu();
+    void tile(Qt::Orientation orientation);
     QAction* addCommand(QMenu* menu, const QString& caption, const QString& objectName, std::function<void()> act,
                         const QKeySequence& shortcut = {});
 
@@ -61,6 +65,7 @@ private:
     QFrame* m_separatorStrip;
     QLabel* m_statusText;
     QLabel* m_clock;
+    QPushButton* m_cancelRun;
     QTimer* m_clockTimer;
     QMenu* m_windowMenu = nullptr;
     QHash<QString, std::function<QWidget*()>> m_factories;

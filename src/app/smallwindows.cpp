@@ -2,6 +2,7 @@
 #include "appstate.h"
 #include "gettingstarted.h"
 #include "helptopics.h"
+#include "platform/childwindowhost.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -21,6 +23,17 @@ void closeHostingWindow(QWidget* window)
         frame->close();
     else
         window->close();
+}
+
+void makeDefaultAndCancel(QWidget* window, QPushButton* button)
+{
+    button->setDefault(true);
+    QObject::connect(button, &QPushButton::clicked, window, [window] { closeHostingWindow(window); });
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(key, window);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    }
 }
 
 HelpKeyWindow::HelpKeyWindow(AppState& state, const QString& topic, QWidget* parent)
@@ -41,6 +54,7 @@ GettingStartedWindow::GettingStartedWindow(AppState& state, QWidget* parent)
     : HelpKeyWindow(state, QString::fromLatin1(help::kIntroduction), parent), m_text(gettingStartedText())
 {
     setObjectName(QStringLiteral("frmreadme"));
+    setProperty(kFixedBorder, true);
     setWindowTitle(QStringLiteral("Getting Started"));
     auto* title = new QLabel(QStringLiteral("Getting Started"), this);
     QFont bold = title->font();
@@ -57,8 +71,7 @@ GettingStartedWindow::GettingStartedWindow(AppState& state, QWidget* parent)
     auto* ok = new QPushButton(tr("&OK"), this);
     ok->setDefault(true);
     ok->setAccessibleName(QStringLiteral("OK"));
-    ok->setShortcut(Qt::Key_Escape);
-    connect(ok, &QPushButton::clicked, this, [this] { closeHostingWindow(this); });
+    makeDefaultAndCancel(this, ok);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -111,6 +124,7 @@ protected:
 AboutWindow::AboutWindow(AppState& state, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    setProperty(kFixedBorder, true);
     setWindowTitle(QStringLiteral("About QUARVO"));
     auto* picture = new AboutPicture(this);
     auto* text = new QLabel(QStringLiteral("<b>QUARVO</b><br>Version 1.0<br><br>Carbon monoxide near signalised "
@@ -119,11 +133,10 @@ AboutWindow::AboutWindow(AppState& state, QWidget* parent) : QWidget(parent)
     text->setWordWrap(true);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
-    ok->setShortcut(Qt::Key_Escape);
     ok->setAccessibleName(QStringLiteral("OK"));
+    makeDefaultAndCancel(this, ok);
     auto* info = new QPushButton(tr("&System Info..."), this);
     info->setAccessibleName(QStringLiteral("System Info..."));
-    connect(ok, &QPushButton::clicked, this, [this] { closeHostingWindow(this); });
     connect(info, &QPushButton::clicked, this, [&state] {
         state.ui().message(QStringLiteral("System Information Is Unavailable At This Time"));
     });
@@ -144,6 +157,7 @@ NotYetAvailableWindow::NotYetAvailableWindow(const QString& objectName, const QS
 {
     setObjectName(objectName);
     setWindowTitle(caption);
+    setProperty(kFixedBorder, true);
     auto* note = new QLabel(tr("%1 is not available yet in this release of QUARVO.").arg(caption), this);
     note->setWordWrap(true);
     auto* close = new QPushButton(tr("&Close"), this);

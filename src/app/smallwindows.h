@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 namespace quarvo {
 
 struct AppState;
@@ -46,5 +48,7 @@ public:
 };
 
 void closeHostingWindow(QWidget* window);
+// The button closes the window, and Enter and Escape press it.
+void makeDefaultAndCancel(QWidget* window, QPushButton* button);
 
 } // namespace quarvo

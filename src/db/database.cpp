@@ -23,9 +23,10 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, QS
         *error = database.lastError().text();
         return {};
     }
-    // A file that is not a database opens but fails its first statement.
+    // A file that is not a scenario database (an empty file, another SQLite
+    // file, plain text) opens but fails this statement.
     QSqlQuery probe(database);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM file_locations"))) {
         *error = probe.lastError().text();
         database.close();
         return {};

@@ -6,6 +6,10 @@ class QWidget;
 
 namespace quarvo {
 
+// A child window with this property set to true is shown in a fixed frame,
+// without minimise and maximise buttons.
+inline constexpr const char* kFixedBorder = "quarvoFixedBorder";
+
 class ChildWindowHost {
 public:
     virtual ~ChildWindowHost() = default;

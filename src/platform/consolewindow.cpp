@@ -27,11 +27,19 @@ void ConsoleWindow::follow(QProcess* process)
         m_output->insertPlainText(QString::fromLocal8Bit(process->readAll()));
         m_output->ensureCursorVisible();
     });
-    connect(process, &QProcess::finished, this, [this] {
-        if (QWidget* frame = parentWidget())
+    auto closeConsole = [this] {
+        // Leave the other windows as they were: not maximised after it.
+        if (QWidget* frame = parentWidget()) {
+            frame->showNormal();
             frame->close();
-        else
+        } else {
             close();
+        }
+    };
+    connect(process, &QProcess::finished, this, closeConsole);
+    connect(process, &QProcess::errorOccurred, this, [closeConsole](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            closeConsole();
     });
 }
 

@@ -36,13 +36,23 @@ void CorePlatform::processEvents()
     QCoreApplication::processEvents();
 }
 
-void CorePlatform::pause(int milliseconds)
+void CorePlatform::beginRun()
 {
-    if (milliseconds <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    m_cancelRequested = false;
+}
+
+void CorePlatform::endRun() {}
+
+bool CorePlatform::pause(int milliseconds)
+{
+    if (milliseconds > 0 && !m_cancelRequested) {
+        QEventLoop loop;
+        m_pauseLoop = &loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_pauseLoop = nullptr;
+    }
+    return !m_cancelRequested;
 }
 
 void CorePlatform::watchProcess(QProcess& process, const LaunchRequest&)
@@ -67,7 +77,11 @@ ProcessOutcome CorePlatform::runAndWait(const LaunchRequest& request)
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     watchProcess(process, request);
 
-    m_cancelRequested = false;
+    if (m_cancelRequested) {
+        outcome.cancelled = true;
+        outcome.errorText = QStringLiteral("cancelled before the start");
+        return outcome;
+    }
     process.start();
     if (!process.waitForStarted(-1)) {
         outcome.errorText = process.errorString();
@@ -88,9 +102,11 @@ ProcessOutcome CorePlatform::runAndWait(const LaunchRequest& request)
 
 void CorePlatform::cancelRun()
 {
+    m_cancelRequested = true;
+    if (m_pauseLoop)
+        m_pauseLoop->quit();
     if (!m_running)
         return;
-    m_cancelRequested = true;
     const qint64 pid = m_running->processId();
     if (pid > 0)
         ::kill(-static_cast<pid_t>(pid), SIGKILL);

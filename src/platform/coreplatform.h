@@ -6,6 +6,7 @@
 
 #include "platform.h"
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
 
@@ -24,7 +25,9 @@ public:
     void setStatusText(const QString& text) override;
 
     void processEvents() override;
-    void pause(int milliseconds) override;
+    void beginRun() override;
+    void endRun() override;
+    bool pause(int milliseconds) override;
     ProcessOutcome runAndWait(const LaunchRequest& request) override;
     void cancelRun() override;
 
@@ -42,6 +45,7 @@ protected:
 private:
     bool m_defaultAnswer = false;
     QPointer<QProcess> m_running;
+    QPointer<QEventLoop> m_pauseLoop;
     bool m_cancelRequested = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -72,10 +74,15 @@ void HelpBrowser::showTopic(const QString& helpFolder, const QString& topic,
         return;
     }
     g_browser->openTopic(topic);
-    if (QWidget* frame = g_browser->parentWidget())
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(g_browser->parentWidget())) {
         frame->showNormal();
-    g_browser->raise();
-    g_browser->activateWindow();
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+    } else {
+        g_browser->showNormal();
+        g_browser->raise();
+        g_browser->activateWindow();
+    }
 }
 
 } // namespace quarvo

@@ -15,6 +15,7 @@
 
 namespace quarvo {
 
+
 QWidget* WidgetPlatform::dialogParent() const
 {
     if (m_mdiArea)
@@ -73,6 +74,9 @@ void WidgetPlatform::showChild(QWidget* window, bool maximised)
     if (m_mdiArea) {
         QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (window->property(kFixedBorder).toBool())
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         if (maximised)
             sub->showMaximized();
         else
@@ -96,6 +100,16 @@ void WidgetPlatform::showTextFile(const QString& path, bool editable)
 
 void WidgetPlatform::showHelpTopic(const QString& helpFolder, const QString& topic)
 {
+    // Asked from a modal dialog, the browser is a window of that dialog, so
+    // that it can be read while the dialog is open.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        HelpBrowser::showTopic(helpFolder, topic, [modal](QWidget* w) {
+            w->setParent(modal, Qt::Window);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+        });
+        return;
+    }
     HelpBrowser::showTopic(helpFolder, topic, [this](QWidget* w) { showChild(w, false); });
 }
 
@@ -118,6 +132,19 @@ bool WidgetPlatform::printImage(const QString& dialogTitle, const QImage& image)
     painter.setWindow(image.rect());
     painter.drawImage(0, 0, image);
     return painter.end();
+}
+
+void WidgetPlatform::beginRun()
+{
+    CorePlatform::beginRun();
+    if (m_runningSink)
+        m_runningSink(true);
+}
+
+void WidgetPlatform::endRun()
+{
+    if (m_runningSink)
+        m_runningSink(false);
 }
 
 void WidgetPlatform::setBusy(bool busy)

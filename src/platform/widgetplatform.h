@@ -30,6 +30,11 @@ public:
     void setMdiArea(QMdiArea* area) { m_mdiArea = area; }
     void setStatusSink(std::function<void(const QString&)> sink) { m_statusSink = std::move(sink); }
     void showChild(QWidget* window, bool maximised = false) override;
+    // Told when a run of the model programs starts and ends, so that the
+    // frame can offer its Cancel for as long as the run lasts.
+    void setRunningSink(std::function<void(bool)> sink) { m_runningSink = std::move(sink); }
+    void beginRun() override;
+    void endRun() override;
 
 protected:
     void watchProcess(QProcess& process, const LaunchRequest& request) override;
@@ -39,6 +44,7 @@ private:
 
     QPointer<QMdiArea> m_mdiArea;
     std::function<void(const QString&)> m_statusSink;
+    std::function<void(bool)> m_runningSink;
     QString m_lastDirectory;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace quarvo {
 
@@ -65,12 +66,17 @@ BatchRunResult launchAndWait(AppState& app, const QString& batchName)
 {
     BatchRunResult result;
     Platform& ui = app.ui();
+    ui.beginRun();
+    const std::unique_ptr<Platform, void (*)(Platform*)> endRun(&ui, [](Platform* p) { p->endRun(); });
     ui.processEvents();
-    ui.pause(app.launchPauseMs);
+    if (!ui.pause(app.launchPauseMs)) {
+        result.cancelled = true;
+        return result;
+    }
 
     const QString batchPath = app.appFile(batchName);
     QStringList lines;
-    if (!textfile::readLines(batchPath, &lines, nullptr)) {
+    if (!textfile::readLines(batchPath, &lines, nullptr, textfile::Encoding::FileNames)) {
         result.startFailures << QStringLiteral("The batch file %1 could not be started: it was not found.").arg(batchPath);
         return result;
     }
@@ -86,6 +92,10 @@ BatchRunResult launchAndWait(AppState& app, const QString& batchName)
     request.environment = {QStringLiteral("QUARVO_RUN_STATUS=") + statusFile};
     ui.processEvents();
     const ProcessOutcome outcome = ui.runAndWait(request);
+    if (outcome.cancelled && !outcome.started) {
+        result.cancelled = true;
+        return result;
+    }
     if (!outcome.started) {
         result.startFailures << QStringLiteral("The batch file %1 could not be started: %2").arg(batchPath, outcome.errorText);
         return result;
@@ -93,7 +103,8 @@ BatchRunResult launchAndWait(AppState& app, const QString& batchName)
     result.started = true;
     result.cancelled = outcome.cancelled;
     QStringList statusLines;
-    if (QFileInfo::exists(statusFile) && textfile::readLines(statusFile, &statusLines, nullptr))
+    if (QFileInfo::exists(statusFile)
+        && textfile::readLines(statusFile, &statusLines, nullptr, textfile::Encoding::FileNames))
         for (const QString& statusLine : statusLines)
             result.startFailures << startFailure(statusLine);
     return result;

@@ -11,7 +11,7 @@ struct AppState;
 
 struct BatchRunResult {
     bool started = false;   // false: the batch file itself could not be run
-    bool cancelled = false; // ended early from the progress window
+    bool cancelled = false; // ended early, or not started, by Cancel
     // One sentence per program that could not be started, naming it.
     QStringList startFailures;
 };

@@ -1,4 +1,5 @@
 #include "progresswindow.h"
+#include "platform/childwindowhost.h"
 #include "platform/platform.h"
 
 #include <QFont>
@@ -28,7 +29,7 @@ RunProgressWindow::RunProgressWindow(const QString& objectName, const QString& t
 {
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("Run"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    setProperty(kFixedBorder, true);
 
     auto* label = new QLabel(text, this);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);

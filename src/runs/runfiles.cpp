@@ -73,8 +73,8 @@ namespace {
 bool writePair(const AppState& s, const char* control, const QStringList& controlLines, const char* batch,
                const QStringList& batchLines, QString* error)
 {
-    return textfile::writeLines(app(s, control), controlLines, error)
-           && textfile::writeLines(app(s, batch), batchLines, error);
+    return textfile::writeLines(app(s, control), controlLines, error, textfile::Encoding::FileNames)
+           && textfile::writeLines(app(s, batch), batchLines, error, textfile::Encoding::FileNames);
 }
 } // namespace
 

@@ -5,11 +5,11 @@
 
 namespace quarvo::textfile {
 
-bool writeLines(const QString& path, const QStringList& lines, QString* error)
+bool writeLines(const QString& path, const QStringList& lines, QString* error, Encoding encoding)
 {
     QByteArray content;
     for (const QString& line : lines) {
-        content += line.toLatin1();
+        content += encoding == Encoding::FileNames ? QFile::encodeName(line) : line.toLatin1();
         content += "\r\n";
     }
     QSaveFile file(path);
@@ -21,7 +21,7 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error)
     return true;
 }
 
-bool readLines(const QString& path, QStringList* lines, QString* error)
+bool readLines(const QString& path, QStringList* lines, QString* error, Encoding encoding)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -40,7 +40,7 @@ bool readLines(const QString& path, QStringList* lines, QString* error)
     for (QByteArray line : content.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        *lines << QString::fromLatin1(line);
+        *lines << (encoding == Encoding::FileNames ? QFile::decodeName(line) : QString::fromLatin1(line));
     }
     return true;
 }

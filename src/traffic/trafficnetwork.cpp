@@ -229,9 +229,10 @@ bool copyColumns(const QSqlDatabase& database, const db::Table& table, const QSt
     QVariantList values;
     for (int n = 0; n < columns.size(); ++n)
         values << source;
-    values << target;
+    values << target << source;
+    // A source without a row of this table leaves the target's row as it is.
     return db::exec(database,
-                    QStringLiteral("UPDATE %1 SET %2 WHERE traffic_id = ?")
+                    QStringLiteral("UPDATE %1 SET %2 WHERE traffic_id = ? AND EXISTS (SELECT 1 FROM %1 WHERE traffic_id = ?)")
                         .arg(table.name, assignments.join(QStringLiteral(", "))),
                     values);
 }

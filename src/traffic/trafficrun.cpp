@@ -65,7 +65,8 @@ TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficI
     ui.processEvents();
 
     const BatchRunResult run = launchAndWait(app, QString::fromLatin1(runfiles::kNetsimBatch));
-    result.modelRan = run.started && run.startFailures.isEmpty();
+    result.modelRan = run.started && run.startFailures.isEmpty() && !run.cancelled;
+    result.cancelled = run.cancelled;
     if (!run.startFailures.isEmpty()) {
         result.failure = run.startFailures.join(QLatin1Char('\n'));
         ui.message(result.failure);
@@ -76,7 +77,9 @@ TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficI
     settings::recordLastTrafficRun(app.database(), trafficId);
 
     v.setRunControlsEnabled(true);
-    if (result.failure.isEmpty() || QFileInfo::exists(result.reportPath))
+    // A report that is not there (the model did not start, or the run was
+    // cancelled before it wrote one) is not opened.
+    if ((result.failure.isEmpty() && !run.cancelled) || QFileInfo::exists(result.reportPath))
         viewTrafficReport(app);
     return finish();
 }

@@ -24,6 +24,7 @@ public:
 
 struct TrafficRunResult {
     bool modelRan = false;  // the batch file ran and its programs started
+    bool cancelled = false; // Cancel ended the run before the programs did
     QString reportPath;     // {app}/netsim.out
     QString failure;        // why the model did not run, shown to the user
 };

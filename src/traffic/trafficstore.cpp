@@ -13,6 +13,7 @@ namespace quarvo {
 
 namespace {
 
+const char* const kSaveRefused = "The traffic scenario could not be saved: the database refused a change.";
 const char* const kTimePeriodQuestion =
     "The number of Time Periods have been changed. All the old durations will be lost. Do you want to continue?";
 
@@ -155,28 +156,28 @@ void TrafficStore::load(TrafficEditorState& state, int trafficId)
     const QVariantList& r = rows.first();
     TrafficMainBoxes& b = state.boxes;
     const QDate today = m_app.ui().today();
-    b.title = text(r[1]);
-    b.inputFile = text(r[2]);
-    b.outputFile = text(r[3]);
-    b.dateEntered = dateFrom(r[4], today);
-    b.dateModified = dateFrom(r[5], today);
-    b.userName = text(r[6]);
-    b.month = text(r[7]);
-    b.day = text(r[8]);
-    b.year = text(r[9]);
-    b.agencyName = text(r[10]);
-    b.runId = text(r[11]);
-    b.fillTime = text(r[14]);
-    b.startTime = text(r[19]);
-    b.randomSeed1 = text(r[20]);
-    b.randomSeed2 = text(r[21]);
-    b.timeStep = text(r[22]);
-    b.recordName = text(r[26]);
-    b.interNode = text(r[27]);
-    b.refOffset = text(r[28]);
+    b.title = text(r.value(1));
+    b.inputFile = text(r.value(2));
+    b.outputFile = text(r.value(3));
+    b.dateEntered = dateFrom(r.value(4), today);
+    b.dateModified = dateFrom(r.value(5), today);
+    b.userName = text(r.value(6));
+    b.month = text(r.value(7));
+    b.day = text(r.value(8));
+    b.year = text(r.value(9));
+    b.agencyName = text(r.value(10));
+    b.runId = text(r.value(11));
+    b.fillTime = text(r.value(14));
+    b.startTime = text(r.value(19));
+    b.randomSeed1 = text(r.value(20));
+    b.randomSeed2 = text(r.value(21));
+    b.timeStep = text(r.value(22));
+    b.recordName = text(r.value(26));
+    b.interNode = text(r.value(27));
+    b.refOffset = text(r.value(28));
     for (int k = 0; k < 4; ++k)
-        b.approachNodes[k] = text(r[29 + k]);
-    b.mainGreen = text(r[33]);
+        b.approachNodes[k] = text(r.value(29 + k));
+    b.mainGreen = text(r.value(33));
     if (const auto step = fields::toInt16(b.timeStep))
         state.savedTimeStep = *step;
 
@@ -258,8 +259,10 @@ TrafficSaveResult TrafficStore::save(TrafficEditorState& state)
         m_app.ui().message(message);
         return {false, focus};
     }
-    if (!state.newScenarioMode && !state.importing && !state.closing)
-        timePeriodCheck(state);
+    if (!state.newScenarioMode && !state.importing && !state.closing && !timePeriodCheck(state)) {
+        m_app.ui().message(QString::fromLatin1(kSaveRefused));
+        return {false, TrafficBox::None};
+    }
     if (!writeMasterRow(state))
         return {false, TrafficBox::None};
     state.savedPeriods = fields::toInt16(state.boxes.timePeriods).value_or(state.savedPeriods);
@@ -270,30 +273,34 @@ TrafficSaveResult TrafficStore::save(TrafficEditorState& state)
     return {true, TrafficBox::None};
 }
 
-void TrafficStore::timePeriodCheck(TrafficEditorState& state)
+bool TrafficStore::timePeriodCheck(TrafficEditorState& state)
 {
     const int periods = fields::toInt16(state.boxes.timePeriods).value_or(0);
     const qint16 id = static_cast<qint16>(state.records.selectedId());
     if (periods != state.savedPeriods) {
         if (!m_app.ui().askYesNo(QString::fromLatin1(kTimePeriodQuestion))) {
             state.boxes.timePeriods = QString::number(state.savedPeriods);
-            return;
+            return true;
         }
         db::Transaction transaction(m_app.database());
         const bool ok = db::exec(m_app.database(), QStringLiteral("DELETE FROM DURATION_DETAILS WHERE traffic_id = ?"), {id})
                         && db::exec(m_app.database(), QStringLiteral("DELETE FROM LINK_VOLUMES WHERE traffic_id = ?"), {id})
                         && traffic::addTimePeriods(m_app.database(), id, periods);
-        if (ok && transaction.commit())
-            state.savedPeriods = periods;
-        return;
+        if (!ok || !transaction.commit())
+            return false;
+        state.savedPeriods = periods;
+        return true;
     }
     const auto step = fields::toInt16(state.boxes.timeStep);
     if (step && *step != state.savedTimeStep) {
         if (!m_app.ui().askYesNo(QString::fromLatin1(kTimePeriodQuestion)))
-            return;
-        db::exec(m_app.database(), QStringLiteral("UPDATE DURATION_DETAILS SET duration = '' WHERE traffic_id = ?"), {id});
+            return true;
+        if (!db::exec(m_app.database(), QStringLiteral("UPDATE DURATION_DETAILS SET duration = '' WHERE traffic_id = ?"),
+                      {id}))
+            return false;
         state.savedTimeStep = *step;
     }
+    return true;
 }
 
 bool TrafficStore::writeMasterRow(TrafficEditorState& state)
@@ -302,23 +309,47 @@ bool TrafficStore::writeMasterRow(TrafficEditorState& state)
     if (state.records.hasSelection())
         m_app.currentTrafficId = static_cast<qint16>(state.records.selectedId());
 
-    db::Transaction transaction(database);
+    const bool appending = state.newScenarioMode || state.loadedId == 0;
     qint16 id = state.loadedId;
-    bool appended = false;
-    if (state.newScenarioMode || state.loadedId == 0) {
+    if (appending) {
         const qint32 next = nextId(QStringLiteral("traffic"));
         if (next > 32767) {
             m_app.ui().message(QStringLiteral("No more traffic scenarios can be stored in this database."));
             return false;
         }
         id = static_cast<qint16>(next);
-        if (!db::exec(database, QStringLiteral("INSERT INTO TRAFFIC_MODEL (traffic_id) VALUES (?)"), {id})
-            || !db::exec(database, QStringLiteral("INSERT INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {id}))
-            return false;
-        m_app.currentTrafficId = id;
-        state.vehicle = VehicleBoxes::defaults();
-        appended = true;
     }
+
+    db::Transaction transaction(database);
+    const VehicleBoxes vehicle = appending ? VehicleBoxes::defaults() : state.vehicle;
+    if (!writeScenarioRows(state, id, appending, vehicle) || !transaction.commit()) {
+        m_app.ui().message(QString::fromLatin1(kSaveRefused));
+        return false;
+    }
+    if (appending)
+        state.vehicle = vehicle;
+    m_app.currentTrafficId = id;
+    state.copySource = 0;
+    state.loadedId = id;
+
+    const bool tableEmpty =
+        db::scalar(database, QStringLiteral("SELECT count(*) FROM TRAFFIC_MODEL")).toInt() == 0;
+    if (state.newScenarioMode || tableEmpty)
+        leaveNewScenarioMode(state);
+    return true;
+}
+
+bool TrafficStore::writeScenarioRows(const TrafficEditorState& state, qint16 id, bool appending,
+                                     const VehicleBoxes& vehicle)
+{
+    QSqlDatabase database = m_app.database();
+    // Rows left under a reused id by an older database must not become this
+    // scenario's rows.
+    if (appending
+        && (!traffic::deleteScenario(database, id)
+            || !db::exec(database, QStringLiteral("INSERT INTO TRAFFIC_MODEL (traffic_id) VALUES (?)"), {id})
+            || !db::exec(database, QStringLiteral("INSERT INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {id})))
+        return false;
 
     const TrafficMainBoxes& b = state.boxes;
     const bool written = db::exec(
@@ -337,25 +368,12 @@ bool TrafficStore::writeMasterRow(TrafficEditorState& state)
          db::boxText(b.recordName), db::boxText(b.refOffset), db::boxText(b.mainGreen), id});
     if (!written)
         return false;
-    if (!state.importing && !writeVehicleRow(id, state.vehicle))
+    if (!state.importing && !writeVehicleRow(id, vehicle))
         return false;
-    if (state.copySource > 0) {
-        if (!traffic::copyScenario(database, state.copySource, id))
-            return false;
-    } else if (appended && !state.importing) {
-        const int periods = fields::toInt16(b.timePeriods).value_or(0);
-        if (!traffic::addFixedNetwork(database, id, periods))
-            return false;
-    }
-    if (!transaction.commit())
-        return false;
-    state.copySource = 0;
-    state.loadedId = id;
-
-    const bool tableEmpty =
-        db::scalar(database, QStringLiteral("SELECT count(*) FROM TRAFFIC_MODEL")).toInt() == 0;
-    if (state.newScenarioMode || tableEmpty)
-        leaveNewScenarioMode(state);
+    if (state.copySource > 0)
+        return traffic::copyScenario(database, state.copySource, id);
+    if (appending && !state.importing)
+        return traffic::addFixedNetwork(database, id, fields::toInt16(b.timePeriods).value_or(0));
     return true;
 }
 

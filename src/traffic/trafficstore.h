@@ -51,7 +51,9 @@ public:
 
 private:
     bool writeMasterRow(TrafficEditorState& state);
-    void timePeriodCheck(TrafficEditorState& state);
+    // False when the database refused the regeneration.
+    bool timePeriodCheck(TrafficEditorState& state);
+    bool writeScenarioRows(const TrafficEditorState& state, qint16 id, bool appending, const VehicleBoxes& vehicle);
     bool writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle);
 
     AppState& m_app;

@@ -39,9 +39,10 @@ void StartupTest::connectsToDatabaseInAppFolder()
 
 void StartupTest::missingDatabaseShowsBothMessages_data()
 {
-    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QByteArray>("content");
     QTest::newRow("absent") << QByteArray();
     QTest::newRow("not a database") << QByteArray("this is not a database file, just text\n");
+    QTest::newRow("empty file") << QByteArray("");
 }
 
 void StartupTest::missingDatabaseShowsBothMessages()
@@ -49,7 +50,8 @@ void StartupTest::missingDatabaseShowsBothMessages()
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.path() + "/quarvo.db";
-    if (!content.isEmpty()) {
+    const bool makeFile = QByteArray(QTest::currentDataTag()) != "absent";
+    if (makeFile) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -62,7 +64,7 @@ void StartupTest::missingDatabaseShowsBothMessages()
     QVERIFY(!connectOrReport(state));
     QCOMPARE(platform.messages, (QStringList{"Error in connecting to Database", "Error in connecting the data base"}));
     QCOMPARE(platform.icons.last(), MessageIcon::Critical);
-    QCOMPARE(QFile::exists(path), !content.isEmpty()); // never created
+    QCOMPARE(QFile::exists(path), makeFile); // never created
 }
 
 void StartupTest::secondCopyAsksFirstAndEnds()

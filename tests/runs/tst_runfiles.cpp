@@ -24,6 +24,7 @@ private slots:
     void launchWaitsForEveryLine();
     void launchNamesProgramsThatDoNotStart();
     void cancelEndsTheBatch();
+    void cancelDuringThePauseStartsNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -140,6 +141,27 @@ void RunFilesTest::cancelEndsTheBatch()
     QVERIFY(result.cancelled);
     QVERIFY(clock.elapsed() < 20000);
     QVERIFY(!QFile::exists(m_folder + "/late.txt"));
+}
+
+void RunFilesTest::cancelDuringThePauseStartsNothing()
+{
+    CorePlatform core; // pauses for real
+    AppState app = m_app;
+    app.platform = &core;
+    app.launchPauseMs = 20000;
+    QVERIFY(textfile::writeLines(m_folder + "/netsim.bat", {"echo ran > ran.txt"}, nullptr));
+    QTimer::singleShot(200, [&core] { core.cancelRun(); });
+    QElapsedTimer clock;
+    clock.start();
+    const BatchRunResult result = launchAndWait(app, "netsim.bat");
+    QVERIFY(result.cancelled);
+    QVERIFY(clock.elapsed() < 15000);
+    QVERIFY(!QFile::exists(m_folder + "/ran.txt"));
+
+    // the next run is not cancelled by the earlier Cancel
+    app.launchPauseMs = 0;
+    QVERIFY(!launchAndWait(app, "netsim.bat").cancelled);
+    QVERIFY(QFile::exists(m_folder + "/ran.txt"));
 }
 
 QTEST_GUILESS_MAIN(RunFilesTest)

@@ -48,7 +48,7 @@ public:
     }
     void showHelpTopic(const QString&, const QString& topic) override { helpTopics << topic; }
     void setStatusText(const QString& text) override { statusTexts << text; }
-    void pause(int) override {}
+    bool pause(int) override { return true; }
     QDate today() const override { return fixedToday; }
 
     void clear()

@@ -40,6 +40,9 @@ private slots:
     void saveAsCopiesRowsButAllowCodesAndCarpool();
     void deleteRemovesChildren();
     void listSelectsCurrentTrafficId();
+    void refusedRegenerationKeepsRowsAndSavedCount();
+    void refusedNewScenarioStoresNothing();
+    void saveAsWithoutSourceVehicleRowKeepsDefaults();
 };
 
 void TrafficStoreTest::emptyTableGivesIdOneAndFixedNetwork()
@@ -332,6 +335,53 @@ void TrafficStoreTest::listSelectsCurrentTrafficId()
     db.state().currentTrafficId = 0;
     store.list(fresh);
     QCOMPARE(fresh.records.selected, 2);
+}
+
+void TrafficStoreTest::refusedRegenerationKeepsRowsAndSavedCount()
+{
+    test::TestDatabase db;
+    TrafficStore store(db.state());
+    TrafficEditorState editor;
+    QCOMPARE(createScenario(store, editor, "P", "4"), 1);
+    QVERIFY(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON DURATION_DETAILS BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    editor.boxes.timePeriods = "6";
+    db.platform().answers.enqueue(true);
+    QVERIFY(!store.save(editor).saved);
+    QCOMPARE(db.platform().messages.last(),
+             QStringLiteral("The traffic scenario could not be saved: the database refused a change."));
+    QCOMPARE(db.count("DURATION_DETAILS", "traffic_id = 1"), 4);
+    QCOMPARE(db.count("LINK_VOLUMES", "traffic_id = 1"), 16);
+    QCOMPARE(editor.savedPeriods, 4);
+}
+
+void TrafficStoreTest::refusedNewScenarioStoresNothing()
+{
+    test::TestDatabase db;
+    TrafficStore store(db.state());
+    TrafficEditorState editor;
+    QCOMPARE(createScenario(store, editor, "Kept", "1"), 1);
+    QVERIFY(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON TURNING_MOVEMENTS BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    QCOMPARE(createScenario(store, editor, "Refused", "1"), 0);
+    QCOMPARE(db.state().currentTrafficId, qint16(1));
+    QCOMPARE(db.count("TRAFFIC_MODEL"), 1);
+    QCOMPARE(db.count("LINK_NAME_DATA", "traffic_id = 2"), 0);
+    QCOMPARE(db.count("VEHICLE_INFO", "traffic_id = 2"), 0);
+    QVERIFY(editor.newScenarioMode); // the typed values wait to be saved again
+}
+
+void TrafficStoreTest::saveAsWithoutSourceVehicleRowKeepsDefaults()
+{
+    test::TestDatabase db;
+    TrafficStore store(db.state());
+    TrafficEditorState editor;
+    QCOMPARE(createScenario(store, editor, "Source", "1"), 1);
+    QVERIFY(db.exec("DELETE FROM VEHICLE_INFO"));
+    store.list(editor);
+    store.beginSaveAs(editor);
+    editor.boxes.recordName = "Copy";
+    QVERIFY(store.save(editor).saved);
+    QCOMPARE(db.rows("SELECT lane_change_space, len_bus, discharge10 FROM VEHICLE_INFO WHERE traffic_id = 2"),
+             QStringList{"35|50|18"});
 }
 
 QTEST_GUILESS_MAIN(TrafficStoreTest)
