@@ -199,10 +199,10 @@ struct CopiedTable {
     int to;
 };
 
-bool copyChildRows(const QSqlDatabase& database, const CopiedTable& spec, qint16 source, qint16 target)
+bool copyChildRows(const QSqlDatabase& database, const CopiedTable& child, qint16 source, qint16 target)
 {
-    const db::Table& table = db::table(QString::fromLatin1(spec.table));
-    const QStringList copied = columnsFrom(table, spec.from, spec.to);
+    const db::Table& table = db::table(QString::fromLatin1(child.table));
+    const QStringList copied = columnsFrom(table, child.from, child.to);
     const QString idColumn = table.columns.first().name;
     bool ok = false;
     const auto rows = db::fetchAll(database,
@@ -211,7 +211,7 @@ bool copyChildRows(const QSqlDatabase& database, const CopiedTable& spec, qint16
                                    {source}, &ok);
     if (!ok)
         return false;
-    db::IdSequence ids = idsOf(database, QString::fromLatin1(spec.key));
+    db::IdSequence ids = idsOf(database, QString::fromLatin1(child.key));
     db::RowInserter inserter(database, table.name,
                              QStringList{idColumn, QStringLiteral("traffic_id")} + copied);
     for (const QVariantList& row : rows)
