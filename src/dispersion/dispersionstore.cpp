@@ -173,31 +173,31 @@ void DispersionStore::load(DispersionEditorState& state, int dispersionId)
     const QVariantList& r = rows.first();
     DispersionMainBoxes& b = state.boxes;
     const QDate today = m_app.ui().today();
-    b.recordName = text(r[1]);
-    b.inputFile = text(r[2]);
-    b.outputFile = text(r[3]);
-    b.dateEntered = dateFrom(r[4], today);
-    b.dateModified = dateFrom(r[5], today);
-    b.lu92File = text(r[6]);
-    b.emissionFile = text(r[7]);
-    b.periodsRead = text(r[8]);
-    b.periodsAverage = text(r[9]);
-    b.surfaceRoughness = text(r[10]);
-    b.settlingVelocity = text(r[11]);
-    b.depositionVelocity = text(r[12]);
-    b.altitude = text(r[13]);
-    b.timeBlocks = text(r[14]);
-    b.startTime = text(r[15]);
-    b.approachCount = text(r[16]);
-    b.metHeight = text(r[17]);
-    b.mixingHeight = text(r[18]);
-    b.ambientConc = text(r[19]);
-    b.linkCount = text(r[20]);
-    b.laneWidth = text(r[21]);
-    b.phaseCount = text(r[22]);
-    b.timeStep = text(r[23]);
-    b.receptorCount = text(r[24]);
-    b.title = text(r[26]);
+    b.recordName = text(r.value(1));
+    b.inputFile = text(r.value(2));
+    b.outputFile = text(r.value(3));
+    b.dateEntered = dateFrom(r.value(4), today);
+    b.dateModified = dateFrom(r.value(5), today);
+    b.lu92File = text(r.value(6));
+    b.emissionFile = text(r.value(7));
+    b.periodsRead = text(r.value(8));
+    b.periodsAverage = text(r.value(9));
+    b.surfaceRoughness = text(r.value(10));
+    b.settlingVelocity = text(r.value(11));
+    b.depositionVelocity = text(r.value(12));
+    b.altitude = text(r.value(13));
+    b.timeBlocks = text(r.value(14));
+    b.startTime = text(r.value(15));
+    b.approachCount = text(r.value(16));
+    b.metHeight = text(r.value(17));
+    b.mixingHeight = text(r.value(18));
+    b.ambientConc = text(r.value(19));
+    b.linkCount = text(r.value(20));
+    b.laneWidth = text(r.value(21));
+    b.phaseCount = text(r.value(22));
+    b.timeStep = text(r.value(23));
+    b.receptorCount = text(r.value(24));
+    b.title = text(r.value(26));
 
     const qint16 id = static_cast<qint16>(dispersionId);
     state.savedReceptorCount = rowCountOf(database, ChildTable::Receptors, id);
@@ -222,7 +222,7 @@ void DispersionStore::beginNew(DispersionEditorState& state)
                                      : QString();
     state.boxes = DispersionMainBoxes::newScenarioDefaults(m_app.ui().today(), emissionFile);
     for (int n = 0; n < state.emissions.names.size(); ++n) {
-        if (state.emissions.names[n].trimmed().compare(QLatin1String("Mobile5"), Qt::CaseInsensitive) == 0) {
+        if (state.emissions.names[n] == QLatin1String("Mobile5")) {
             chooseEmission(state, n);
             break;
         }

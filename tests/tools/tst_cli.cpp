@@ -126,6 +126,10 @@ void CliTest::newAndWriteDispersion()
     QCOMPARE(run({"new-dispersion", "--db", db, "--name", "Defaults"}).out, QStringLiteral("2\n"));
     QCOMPARE(run({"list", "dispersion", "--db", db}).out, QStringLiteral("1\tCorner\n2\tDefaults\n"));
 
+    const Result tooMany = run({"new-dispersion", "--db", db, "--name", "Crowd", "--receptors", "51"});
+    QCOMPARE(tooMany.status, 1);
+    QVERIFY(tooMany.err.contains("Number of Receptors cannot be more than 50. Please enter valid data"));
+
     const Result duplicate = run({"new-dispersion", "--db", db, "--name", " corner"});
     QCOMPARE(duplicate.status, 1);
     QVERIFY(duplicate.err.contains("Duplicate Record Name. Please enter valid unique Record Name"));

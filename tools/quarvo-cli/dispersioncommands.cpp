@@ -24,6 +24,12 @@ int newDispersion(const Arguments& args)
     if (!laneWidth.isNull() && fields::toNumber(laneWidth).value_or(-1) < 0)
         throw UsageFailure("--lane-width must be a number of at least 0");
 
+    // The receptors box of the editor takes at most 50.
+    if (!receptors.isNull() && fields::toNumber(receptors).value_or(0) > 50) {
+        printError(QStringLiteral("Number of Receptors cannot be more than 50. Please enter valid data"));
+        return Refused;
+    }
+
     Session session(QFileInfo(path).absolutePath(), path);
     DispersionStore store(session.state());
     DispersionEditorState editor;
