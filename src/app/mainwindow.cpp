@@ -277,7 +277,7 @@ void MainWindow::openChildWindow(const QString& objectName)
     else if (objectName == QLatin1String("frmAbout"))
         place = QPoint(4000 / 15, 2000 / 15);
     else
-        place = QPoint(m_mdiArea->width() / 8, m_mdiArea->height() / 8);
+        place = QPoint(width() / 8, height() / 8);
     if (QWidget* frame = window->parentWidget())
         frame->move(place);
 }

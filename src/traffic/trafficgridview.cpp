@@ -232,6 +232,15 @@ void TrafficGridView::commitData(QWidget* editor)
         QTableView::commitData(editor);
         return;
     }
+    // An edit that leaves the stored text as it was is not an edit to check.
+    const QVariant stored = m_model->data(index, Qt::EditRole);
+    if (line->text() == (stored.isNull() ? QString() : stored.toString()))
+        return;
+    // A refused text still waiting in its editor has had its message.
+    if (editor == m_lastRefusedEditor && line->text() == m_lastRefusedText) {
+        m_refusedEditor = editor;
+        return;
+    }
     m_checking = true;
     const CellVerdict verdict = checkCell(cellEditFor(index, line->text()));
     if (!verdict.accepted) {
@@ -241,6 +250,8 @@ void TrafficGridView::commitData(QWidget* editor)
             m_ui.message(verdict.message);
         m_checking = false;
         m_refusedEditor = editor;
+        m_lastRefusedEditor = editor;
+        m_lastRefusedText = line->text();
         return;
     }
     if (!verdict.warning.isEmpty())

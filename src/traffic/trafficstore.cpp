@@ -395,12 +395,18 @@ bool TrafficStore::writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle
                     values);
 }
 
-void TrafficStore::saveVehicle(TrafficEditorState& state)
+bool TrafficStore::saveVehicle(TrafficEditorState& state)
 {
-    if (state.loadedId > 0)
-        writeVehicleRow(state.loadedId, state.vehicle);
+    if (state.loadedId > 0) {
+        db::Transaction transaction(m_app.database());
+        if (!writeVehicleRow(state.loadedId, state.vehicle) || !transaction.commit()) {
+            m_app.ui().message(QString::fromLatin1(kSaveRefused));
+            return false;
+        }
+    }
     state.changed = false;
     state.copySource = 0;
+    return true;
 }
 
 } // namespace quarvo

@@ -35,8 +35,9 @@ public:
     void deleteOrCancel(TrafficEditorState& state);
     void leaveNewScenarioMode(TrafficEditorState& state);
 
-    // Writes the vehicle and driver boxes into VEHICLE_INFO (tab 7's Save).
-    void saveVehicle(TrafficEditorState& state);
+    // Writes the vehicle and driver boxes into VEHICLE_INFO (tab 7's Save);
+    // false, with a message, when the database refused it.
+    bool saveVehicle(TrafficEditorState& state);
     void reloadVehicle(TrafficEditorState& state);
 
     // One more than the largest id of the table the key names ("traffic",

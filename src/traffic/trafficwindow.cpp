@@ -106,9 +106,9 @@ TrafficWindow::TrafficWindow(AppState& app, ChildWindowHost& host, QWidget* pare
     for (const auto& [name, command] : commands)
         connect(m_buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, command);
     connect(m_buttons.value(QStringLiteral("cmdsave1")), &QPushButton::clicked, this, [this] { save(); });
-    connect(m_buttons.value(QStringLiteral("CmdClose")), &QPushButton::clicked, this, &QWidget::close);
+    connect(m_buttons.value(QStringLiteral("CmdClose")), &QPushButton::clicked, this, &TrafficWindow::closeWindow);
     new QShortcut(QKeySequence::HelpContents, this, this, &TrafficWindow::showHelp, Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close, Qt::WidgetWithChildrenShortcut);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TrafficWindow::closeWindow, Qt::WidgetWithChildrenShortcut);
 
     m_app.ui().setBusy(true);
     m_state.closing = false;
@@ -411,10 +411,8 @@ bool TrafficWindow::saveTab(int tab)
             focusBox(TrafficBox::RecordName);
         return true;
     }
-    if (tab == kVehicleTab) {
-        m_store.saveVehicle(m_state);
-        return true;
-    }
+    if (tab == kVehicleTab)
+        return m_store.saveVehicle(m_state);
     if (!commitGrids(tab))
         return false;
     m_state.changed = false;
@@ -474,6 +472,16 @@ void TrafficWindow::reloadShownScenario()
 
 // --- window --------------------------------------------------------------
 
+void TrafficWindow::closeWindow()
+{
+    // In the frame, the frame is closed: it asks this window first and is
+    // destroyed with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
 bool TrafficWindow::event(QEvent* event)
 {
     // Shown in the frame, the window's border is that of its sub-window:
@@ -494,7 +502,7 @@ void TrafficWindow::showEvent(QShowEvent* event)
     m_placed = true;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (QMdiArea* area = frame->mdiArea())
-            frame->move(area->viewport()->width() / 8, area->viewport()->height() / 8);
+            frame->move(area->window()->width() / 8, area->window()->height() / 8);
     } else if (isWindow() && screen()) {
         const QRect area = screen()->availableGeometry();
         move(area.x() + area.width() / 8, area.y() + area.height() / 8);

@@ -78,6 +78,7 @@ private:
     void saveAs();
     void showHelp();
     void openGraphicalEntry();
+    void closeWindow();
 
     // Tabs and their pending edits.
     void onTabChanged(int index);

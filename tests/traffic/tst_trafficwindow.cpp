@@ -17,6 +17,8 @@
 #include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 #include <memory>
 
@@ -143,6 +145,10 @@ private slots:
     void writeToFileThenRun();
     void closingOffersChangesAndClearsCurrentId();
     void choosingAnotherRecordOffersChanges();
+    void untouchedCellsAreNotChecked_data();
+    void untouchedCellsAreNotChecked();
+    void refusedCellAskedAgainGivesNoSecondMessage();
+    void closeInTheFrameDestroysTheWindow();
 };
 
 void TrafficWindowTest::newScenarioSavedAndReloaded()
@@ -476,6 +482,69 @@ void TrafficWindowTest::cellRules()
     QCOMPARE(cell(view, 0, column).data().toString(), cellValue);
     QCOMPARE(e.db.platform().messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(e.window->editorState().changed, !editor);
+}
+
+void TrafficWindowTest::untouchedCellsAreNotChecked_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("empty channel code") << 3 << "DGlinkchar" << "chan_code";
+    QTest::newRow("empty coordinate") << 7 << "DGdelimit" << "x_coord";
+    QTest::newRow("empty interval duration") << 5 << "DGsignal" << "interval_duration";
+}
+
+void TrafficWindowTest::untouchedCellsAreNotChecked()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, grid);
+    QFETCH(QString, column);
+    Editor e;
+    createScenario(e, "Alpha");
+    e.db.exec("UPDATE LINK_CHARACTERISTICS_DATA SET chan_code = NULL");
+    e.db.exec("UPDATE DELIMITER_RECORDS SET x_coord = NULL");
+    e.db.exec("UPDATE SIGNAL_INTERVALS SET interval_duration = NULL");
+    e.open();
+    e.tabs()->setCurrentIndex(tab);
+    QVERIFY(!editCell(e.grid(qPrintable(grid)), 0, column, QString())); // Enter on the empty cell closes it
+    QCOMPARE(e.db.platform().messages, QStringList());
+    QVERIFY(!e.window->editorState().changed);
+}
+
+void TrafficWindowTest::refusedCellAskedAgainGivesNoSecondMessage()
+{
+    Editor e;
+    createScenario(e, "Alpha");
+    e.open();
+    e.tabs()->setCurrentIndex(8);
+    QLineEdit* editor = editCell(e.grid("DGlinkvolume"), 0, "flow_rate", "12000");
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(e.db.platform().messages, QStringList{"Invalid Flow Rate value. Please enter valid data"});
+}
+
+void TrafficWindowTest::closeInTheFrameDestroysTheWindow()
+{
+    test::TestDatabase db;
+    QMdiArea area;
+    area.resize(1400, 900);
+    area.show();
+    struct FrameHost : ChildWindowHost {
+        QMdiArea* area;
+        void showChild(QWidget* window, bool) override
+        {
+            QMdiSubWindow* sub = area->addSubWindow(window);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+        }
+    } host;
+    host.area = &area;
+    QPointer<TrafficWindow> window = new TrafficWindow(db.state(), host);
+    host.showChild(window, false);
+    QTest::mouseClick(window->findChild<QPushButton*>("CmdClose"), Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+    QTRY_VERIFY(area.subWindowList().isEmpty());
 }
 
 void TrafficWindowTest::graphicsSavesTheTabAndReloads()
