@@ -19,6 +19,7 @@ private slots:
     void progressWindows_data();
     void progressWindows();
     void progressWindowClosesWhenItsTimerFires();
+    void progressFrameHasNoMinimiseOrMaximise();
     void consoleStyleShowsOutputMaximised();
 };
 
@@ -57,6 +58,20 @@ void RunWindowsTest::progressWindowClosesWhenItsTimerFires()
     QVERIFY(timer);
     timer->start(1);
     QTRY_VERIFY(window.isNull());
+}
+
+void RunWindowsTest::progressFrameHasNoMinimiseOrMaximise()
+{
+    QMdiArea area;
+    area.show();
+    WidgetPlatform platform;
+    platform.setMdiArea(&area);
+    platform.showChild(RunProgressWindow::forDispersion(platform));
+    QCOMPARE(area.subWindowList().size(), 1);
+    const Qt::WindowFlags flags = area.subWindowList().first()->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
 }
 
 void RunWindowsTest::consoleStyleShowsOutputMaximised()
