@@ -81,6 +81,9 @@ void RunWindowsTest::consoleStyleShowsOutputMaximised()
     area.show();
     WidgetPlatform platform;
     platform.setMdiArea(&area);
+    auto* editor = new QWidget;
+    editor->setWindowTitle("Traffic");
+    platform.showChild(editor);
 
     QString seenText;
     bool seenMaximised = false;
@@ -104,7 +107,9 @@ void RunWindowsTest::consoleStyleShowsOutputMaximised()
     QCOMPARE(outcome.exitCode, 0);
     QVERIFY(seenMaximised);
     QVERIFY(seenText.contains("model output"));
-    QTRY_VERIFY(area.subWindowList().isEmpty()); // closes when the batch file has ended
+    // the console closes when the batch file has ended; the other windows are as before
+    QTRY_COMPARE(area.subWindowList().size(), 1);
+    QVERIFY(!area.subWindowList().first()->isMaximized());
 }
 
 QTEST_MAIN(RunWindowsTest)
