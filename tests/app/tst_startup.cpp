@@ -6,6 +6,8 @@
 #include "support/testdatabase.h"
 
 #include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
@@ -19,6 +21,7 @@ private slots:
     void missingDatabaseShowsBothMessages_data();
     void missingDatabaseShowsBothMessages();
     void secondCopyAsksFirstAndEnds();
+    void secondProgramEndsSilently();
     void optionsFromSettingsRecord();
     void optionsKeptWithoutSettingsRow();
 };
@@ -76,6 +79,39 @@ void StartupTest::secondCopyAsksFirstAndEnds()
     SingleInstance second(key);
     QVERIFY(!second.claim());
     QTRY_COMPARE(activated.count(), 1);
+}
+
+void StartupTest::secondProgramEndsSilently()
+{
+    // The real program, in an application folder of its own with a database.
+    QTemporaryDir dir;
+    const QString program = dir.filePath("quarvo");
+    QVERIFY(QFile::copy(QStringLiteral(QUARVO_APP_DIR "/quarvo"), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    {
+        test::TestDatabase db; // made from the same schema source
+        QVERIFY(QFile::copy(db.path(), dir.filePath("quarvo.db")));
+    }
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(program, {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QLocalSocket probe;
+            probe.connectToServer(singleInstanceKey());
+            return probe.waitForConnected(200);
+        }(),
+        20000);
+
+    QProcess second;
+    second.start(program, {});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
 }
 
 void StartupTest::optionsFromSettingsRecord()
