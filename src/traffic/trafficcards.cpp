@@ -34,10 +34,12 @@ public:
     }
     // A value whose null is written as blanks.
     static QString maybe(const QVariant& value) { return fields::trimmedText(value); }
-    // A trimmed "0" is written as blanks.
-    QString blankIfZero(const QVariant& value, const QString& where, const char* what)
+    // A trimmed "0" is written as blanks; so is an empty pocket, which the
+    // editor cannot fill with 0 (its cells take 20 and more), and which
+    // would otherwise make every approach without a pocket unwritable.
+    static QString noPocketBlank(const QVariant& value)
     {
-        const QString t = need(value, where, what);
+        const QString t = maybe(value);
         return t == QLatin1String("0") ? QString() : t;
     }
 };
@@ -116,10 +118,10 @@ void writeLinkCards(CardBuilder& b, const TrafficScenarioRows& rows)
                    "11");
         } else {
             b.card(nodes + right(b.need(r["Length_of_link"], where, "link length"), 4)
-                       + right(b.blankIfZero(r["lpocket_length"], where, "left-turn pocket length"), 4)
-                       + right(b.blankIfZero(r["rpocket_length"], where, "right-turn pocket length"), 4) + right(lanes, 2)
-                       + right(b.blankIfZero(r["lpocket_lanes"], where, "number of left-turn pocket lanes"), 2)
-                       + right(b.blankIfZero(r["rpocket_lanes"], where, "number of right-turn pocket lanes"), 2)
+                       + right(CardBuilder::noPocketBlank(r["lpocket_length"]), 4)
+                       + right(CardBuilder::noPocketBlank(r["rpocket_length"]), 4) + right(lanes, 2)
+                       + right(CardBuilder::noPocketBlank(r["lpocket_lanes"]), 2)
+                       + right(CardBuilder::noPocketBlank(r["rpocket_lanes"]), 2)
                        + blanks(3) + chan + right(b.need(r["left_rec_node"], where, "receiving node for left turns"), 4)
                        + right(b.need(r["downst_rec_thtr"], where, "receiving node for through traffic"), 4)
                        + right(b.need(r["right_rec_node"], where, "receiving node for right turns"), 4)

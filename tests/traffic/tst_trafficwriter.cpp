@@ -49,6 +49,7 @@ private slots:
     void allowCodes_data();
     void allowCodes();
     void longValuesShiftTheirCard();
+    void approachWithoutPocketsIsWritten();
     void missingValueWritesNothing();
     void saveDialogAndBatchDestination();
 };
@@ -195,6 +196,19 @@ void TrafficWriterTest::longValuesShiftTheirCard()
     QCOMPARE_TO(lines[1], card({{1, QString("U").repeated(40)}, {44, "3"}, {47, "14"}, {51, "26"}, {53, "STATE DOT"}}, "")
                                .left(76)
                            + "   1  1");
+}
+
+void TrafficWriterTest::approachWithoutPocketsIsWritten()
+{
+    test::TestDatabase db;
+    const int id = test::createFilledScenario(db);
+    QVERIFY(db.exec("UPDATE LINK_CHARACTERISTICS_DATA SET lpocket_length = NULL, rpocket_length = NULL, "
+                    "lpocket_lanes = NULL, rpocket_lanes = '0' WHERE link_type = 3"));
+    const TrafficCards cards = trafficCardsFor(db.database(), id);
+    QVERIFY2(cards.ok(), qPrintable(cards.missingValue));
+    QCOMPARE_TO(cards.lines[30], card({{3, "11"}, {8, "1"}, {10, "400"}, {22, "2"}, {30, "1000"}, {39, "21"}, {43, "31"},
+                                       {47, "41"}, {55, "31"}, {67, "30"}, {70, "1"}, {71, "0"}},
+                                      "11"));
 }
 
 void TrafficWriterTest::missingValueWritesNothing()
