@@ -168,7 +168,7 @@ double cutToTen(double value)
 
 QString trimmedText(const QVariant& value)
 {
-    return value.isNull() ? QString() : value.toString().trimmed();
+    return storedText(value).trimmed();
 }
 
 } // namespace quarvo::fields

@@ -42,6 +42,9 @@ QString decimalText(double value);
 // characters and read back.
 double cutToTen(double value);
 
+// Stored value as its text, unchanged; a null gives an empty text.
+inline QString storedText(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
 // Stored value as trimmed text; a null gives an empty text.
 QString trimmedText(const QVariant& value);
 

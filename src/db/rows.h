@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for reading and writing rows by column name with bound values.
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -26,6 +27,14 @@ private:
 inline QVariant boxText(const QString& text)
 {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+// Dates are stored as ISO text; one that cannot be read gives the fallback.
+inline QString dateText(const QDate& date) { return date.toString(Qt::ISODate); }
+inline QDate dateFrom(const QVariant& value, const QDate& fallback)
+{
+    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    return date.isValid() ? date : fallback;
 }
 
 // Runs a statement with bound values; false on any error.

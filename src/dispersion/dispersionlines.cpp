@@ -8,8 +8,7 @@ using fields::right;
 
 namespace {
 
-// A stored value as its text, unchanged; a null is an empty text.
-QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+using fields::storedText;
 
 // A trimmed value whose empty text is written "0".
 QString zeroIfEmpty(const QVariant& value)
@@ -21,34 +20,34 @@ QString zeroIfEmpty(const QVariant& value)
 void writeFiles(QStringList& out, const NamedRow& m)
 {
     out << QStringLiteral("/FILES/");
-    out << QStringLiteral("lu92 filename for ems   :") + text(m["lu92_file"]);
+    out << QStringLiteral("lu92 filename for ems   :") + storedText(m["lu92_file"]);
     bool readable = false;
     const int model = m["em_model"].toInt(&readable);
     out << QStringLiteral("emission factor model   :")
                + (!readable || model == 0 ? QStringLiteral("Mobile5") : QStringLiteral("Mobile6"));
-    out << QStringLiteral("emission factor file    :") + text(m["emission_file"]);
-    out << QStringLiteral("# time periods to read  :") + text(m["periods_read"]);
-    out << QStringLiteral("# 15 min tim per to avg :") + text(m["periods_average"]);
+    out << QStringLiteral("emission factor file    :") + storedText(m["emission_file"]);
+    out << QStringLiteral("# time periods to read  :") + storedText(m["periods_read"]);
+    out << QStringLiteral("# 15 min tim per to avg :") + storedText(m["periods_average"]);
     out << QStringLiteral("/END FILES/");
 }
 
 void writeReceptors(QStringList& out, const DispersionScenarioRows& rows)
 {
     out << QStringLiteral("/RECEPTOR DATA/");
-    out << QStringLiteral("number of receptors     :") + text(rows.main["receptor_count"]);
+    out << QStringLiteral("number of receptors     :") + storedText(rows.main["receptor_count"]);
     for (const NamedRow& r : rows.receptors)
-        out << QStringLiteral("name, x y z loc of recep:") + left(text(r["receptor_name"]), 16)
-                   + right(text(r["x_coord"]), 10) + right(text(r["y_coord"]), 10) + right(text(r["z_coord"]), 9);
+        out << QStringLiteral("name, x y z loc of recep:") + left(storedText(r["receptor_name"]), 16)
+                   + right(storedText(r["x_coord"]), 10) + right(storedText(r["y_coord"]), 10) + right(storedText(r["z_coord"]), 9);
     out << QStringLiteral("/END RECEPTOR DATA/");
 }
 
 void writeDeposition(QStringList& out, const NamedRow& m)
 {
     out << QStringLiteral("/DEPOSITION DATA/");
-    out << QStringLiteral("surface roughness (m)   :") + text(m["surface_roughness"]);
-    out << QStringLiteral("settling velocity (m/s) :") + text(m["settling_velocity"]);
-    out << QStringLiteral("deposition velocity(m/s):") + text(m["deposition_velocity"]);
-    out << QStringLiteral("altitude(meters)        :") + text(m["altitude"]);
+    out << QStringLiteral("surface roughness (m)   :") + storedText(m["surface_roughness"]);
+    out << QStringLiteral("settling velocity (m/s) :") + storedText(m["settling_velocity"]);
+    out << QStringLiteral("deposition velocity(m/s):") + storedText(m["deposition_velocity"]);
+    out << QStringLiteral("altitude(meters)        :") + storedText(m["altitude"]);
     out << QStringLiteral("/END DEPOSITION DATA/");
 }
 
@@ -58,16 +57,16 @@ void writeLinks(QStringList& out, const DispersionScenarioRows& rows)
     out << QStringLiteral("/LINK DEFINITION/");
     out << QStringLiteral("                        :1.0      1.5");
     out << QStringLiteral("                        :.true.   .true.");
-    out << QStringLiteral("# of 15 min time blocks :") + text(m["time_blocks"]);
-    out << QStringLiteral("Start time (HHMM)       :") + text(m["start_time"]);
-    out << QStringLiteral("number of links         :") + text(m["link_count"]);
+    out << QStringLiteral("# of 15 min time blocks :") + storedText(m["time_blocks"]);
+    out << QStringLiteral("Start time (HHMM)       :") + storedText(m["start_time"]);
+    out << QStringLiteral("number of links         :") + storedText(m["link_count"]);
     int n = 0;
     for (const NamedRow& l : rows.links) {
-        out << QStringLiteral("link information link %1 :").arg(++n) + QStringLiteral("  ") + text(l["serial_no"])
-                   + QLatin1Char(' ') + right(text(l["x1"]), 10) + right(text(l["y1"]), 10) + right(text(l["x2"]), 10)
-                   + right(text(l["y2"]), 10) + right(text(l["no_of_blocks"]), 5) + right(text(l["no_of_links"]), 5)
-                   + right(text(l["block_length"]), 5) + QLatin1Char(' ') + right(text(l["road_height"]), 5)
-                   + right(text(l["mixing_width"]), 5);
+        out << QStringLiteral("link information link %1 :").arg(++n) + QStringLiteral("  ") + storedText(l["serial_no"])
+                   + QLatin1Char(' ') + right(storedText(l["x1"]), 10) + right(storedText(l["y1"]), 10) + right(storedText(l["x2"]), 10)
+                   + right(storedText(l["y2"]), 10) + right(storedText(l["no_of_blocks"]), 5) + right(storedText(l["no_of_links"]), 5)
+                   + right(storedText(l["block_length"]), 5) + QLatin1Char(' ') + right(storedText(l["road_height"]), 5)
+                   + right(storedText(l["mixing_width"]), 5);
     }
     out << QStringLiteral("/END LINK DEFINITION/");
 }
@@ -80,7 +79,7 @@ void writeMetColumn(QStringList& out, const QList<NamedRow>& met, const char* co
     QString line = label;
     int onLine = 0;
     for (const NamedRow& row : met) {
-        const QString value = text(row[column]);
+        const QString value = storedText(row[column]);
         line += (padded ? left(value, 5) : value) + QLatin1Char(' ');
         if (++onLine == 10) {
             out << line;
@@ -94,7 +93,7 @@ void writeMetColumn(QStringList& out, const QList<NamedRow>& met, const char* co
 void writeMet(QStringList& out, const DispersionScenarioRows& rows)
 {
     out << QStringLiteral("/MET DATA/");
-    out << QStringLiteral("ht of met readings (m)  :") + text(rows.main["met_height"]);
+    out << QStringLiteral("ht of met readings (m)  :") + storedText(rows.main["met_height"]);
     writeMetColumn(out, rows.met, "amb_windspeed", QStringLiteral("amb wind speed (m/s)    :"), true);
     writeMetColumn(out, rows.met, "amb_winddirection", QStringLiteral("amb wind direc (deg)    :"), true);
     writeMetColumn(out, rows.met, "amb_stdev_direction", QStringLiteral("amb stdev direc (deg)   :"), true);
@@ -126,28 +125,28 @@ void writeLanes(QStringList& out, const DispersionScenarioRows& rows)
         const NamedRow& l = lanes[n - 1];
         line = QStringLiteral("Segment ends app %1      :").arg(n);
         for (const char* c : {"segment_end_x", "segment_end_y", "segment_end_z"})
-            line += right(text(l[c]), 6) + QLatin1Char(' ');
+            line += right(storedText(l[c]), 6) + QLatin1Char(' ');
         out << line;
     }
     for (int n = 1; n <= 8; ++n) {
         const NamedRow& l = lanes[n - 1];
         line = QStringLiteral("Number of lanes app %1   :").arg(n);
         for (const char* c : {"lanes_a", "lanes_b", "lanes_c"})
-            line += text(l[c]) + QLatin1Char(' ');
+            line += storedText(l[c]) + QLatin1Char(' ');
         out << line;
     }
     for (int n = 1; n <= 8; ++n) {
         const NamedRow& l = lanes[n - 1];
         line = QStringLiteral("Width of median app %1   :").arg(n);
         for (const char* c : {"median_width_a", "median_width_b", "median_width_c"})
-            line += left(text(l[c]), 6) + QLatin1Char(' ');
+            line += left(storedText(l[c]), 6) + QLatin1Char(' ');
         out << line;
     }
     for (int n = 1; n <= 8; ++n) {
         const NamedRow& l = lanes[n - 1];
         line = QStringLiteral("Segment coors app %1     :").arg(n);
         for (const char* c : {"coord_a1", "coord_a2", "coord_b1", "coord_b2", "coord_c1", "coord_c2"})
-            line += left(text(l[c]), 6) + QLatin1Char(' ');
+            line += left(storedText(l[c]), 6) + QLatin1Char(' ');
         out << line;
     }
     line = QStringLiteral("Segment X offset        :");
@@ -164,10 +163,10 @@ void writeLanes(QStringList& out, const DispersionScenarioRows& rows)
 // six columns; missing rows give empty times.
 QString phaseTimes(const DispersionScenarioRows& rows)
 {
-    const int count = fields::toInt16(text(rows.main["phase_count"])).value_or(0);
+    const int count = fields::toInt16(storedText(rows.main["phase_count"])).value_or(0);
     QString times;
     for (int i = 0; i < count; ++i) {
-        const QString time = i < rows.signalPhases.size() ? text(rows.signalPhases[i]["phase_time"]) : QString();
+        const QString time = i < rows.signalPhases.size() ? storedText(rows.signalPhases[i]["phase_time"]) : QString();
         times += (i == 0 ? time : right(time, 6)) + QLatin1Char(' ');
     }
     return times;
@@ -179,7 +178,7 @@ QStringList writeDispersionLines(const DispersionScenarioRows& rows)
 {
     const NamedRow& m = rows.main;
     QStringList out;
-    out << QStringLiteral("/TITLE/") << QStringLiteral("         ") + text(m["title"]) << QStringLiteral("/END TITLE/")
+    out << QStringLiteral("/TITLE/") << QStringLiteral("         ") + storedText(m["title"]) << QStringLiteral("/END TITLE/")
         << QString();
     writeFiles(out, m);
     out << QString() << QString();
@@ -192,12 +191,12 @@ QStringList writeDispersionLines(const DispersionScenarioRows& rows)
     writeMet(out, rows);
     out << QString();
     out << QStringLiteral("/LANE DATA/");
-    out << QStringLiteral("lane width in meters    :") + text(m["lane_width"]);
+    out << QStringLiteral("lane width in meters    :") + storedText(m["lane_width"]);
     out << QStringLiteral("number of approaches    :8");
     writeLanes(out, rows);
-    out << QStringLiteral("Number of phases        :") + text(m["phase_count"]);
+    out << QStringLiteral("Number of phases        :") + storedText(m["phase_count"]);
     out << QStringLiteral("Phase times             :") + phaseTimes(rows);
-    out << QStringLiteral("time step must be 900   :") + text(m["time_step"]);
+    out << QStringLiteral("time step must be 900   :") + storedText(m["time_step"]);
     return out;
 }
 

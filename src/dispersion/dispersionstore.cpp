@@ -19,15 +19,9 @@ const char* const kPeriodsQuestion =
     "The number of Time Periods read have been changed. All the met data will be lost. Do you want to continue?";
 const char* const kDeleteRowQuestion = "Do you want to delete this record?";
 
-QString dateText(const QDate& date) { return date.toString(Qt::ISODate); }
-
-QDate dateFrom(const QVariant& value, const QDate& fallback)
-{
-    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
-    return date.isValid() ? date : fallback;
-}
-
-QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+using db::dateFrom;
+using db::dateText;
+using fields::storedText;
 
 // DISPERSION_MODEL columns 1 to 26 from the boxes and the Mobile option.
 QVariantList mainRowValues(const DispersionMainBoxes& b, bool mobile6)
@@ -100,8 +94,8 @@ void DispersionStore::listEmissions(DispersionEditorState& state)
         QStringLiteral("SELECT Emission_Id, model_name, Input_file_ref, em_type FROM EMISSION_MODEL ORDER BY Emission_Id"));
     for (const QVariantList& r : rows) {
         state.emissions.ids << r[0].toInt();
-        state.emissions.names << text(r[1]);
-        state.emissions.inputFileRefs << text(r[2]);
+        state.emissions.names << storedText(r[1]);
+        state.emissions.inputFileRefs << storedText(r[2]);
         state.emissions.mobile5 << (r[3].toInt() == 1);
     }
     if (!rows.isEmpty())
@@ -123,7 +117,7 @@ void DispersionStore::readLastTrafficRun(DispersionEditorState& state)
                                    QStringLiteral("SELECT traffic_id, model_name FROM TRAFFIC_MODEL WHERE traffic_id = "
                                                   "(SELECT traffic_lastrun FROM file_locations)"));
     state.lastTrafficRunId = rows.isEmpty() ? 0 : static_cast<qint16>(rows.first()[0].toInt());
-    state.lastTrafficRunName = rows.isEmpty() ? QString() : text(rows.first()[1]);
+    state.lastTrafficRunName = rows.isEmpty() ? QString() : storedText(rows.first()[1]);
 }
 
 void DispersionStore::list(DispersionEditorState& state, qint16 preferredId)
@@ -140,7 +134,7 @@ void DispersionStore::list(DispersionEditorState& state, qint16 preferredId)
     }
     for (const QVariantList& r : rows) {
         state.records.ids << r[0].toInt();
-        state.records.names << text(r[1]);
+        state.records.names << storedText(r[1]);
     }
     if (rows.isEmpty()) {
         state.loadedId = 0;
@@ -173,31 +167,31 @@ void DispersionStore::load(DispersionEditorState& state, int dispersionId)
     const QVariantList& r = rows.first();
     DispersionMainBoxes& b = state.boxes;
     const QDate today = m_app.ui().today();
-    b.recordName = text(r.value(1));
-    b.inputFile = text(r.value(2));
-    b.outputFile = text(r.value(3));
+    b.recordName = storedText(r.value(1));
+    b.inputFile = storedText(r.value(2));
+    b.outputFile = storedText(r.value(3));
     b.dateEntered = dateFrom(r.value(4), today);
     b.dateModified = dateFrom(r.value(5), today);
-    b.lu92File = text(r.value(6));
-    b.emissionFile = text(r.value(7));
-    b.periodsRead = text(r.value(8));
-    b.periodsAverage = text(r.value(9));
-    b.surfaceRoughness = text(r.value(10));
-    b.settlingVelocity = text(r.value(11));
-    b.depositionVelocity = text(r.value(12));
-    b.altitude = text(r.value(13));
-    b.timeBlocks = text(r.value(14));
-    b.startTime = text(r.value(15));
-    b.approachCount = text(r.value(16));
-    b.metHeight = text(r.value(17));
-    b.mixingHeight = text(r.value(18));
-    b.ambientConc = text(r.value(19));
-    b.linkCount = text(r.value(20));
-    b.laneWidth = text(r.value(21));
-    b.phaseCount = text(r.value(22));
-    b.timeStep = text(r.value(23));
-    b.receptorCount = text(r.value(24));
-    b.title = text(r.value(26));
+    b.lu92File = storedText(r.value(6));
+    b.emissionFile = storedText(r.value(7));
+    b.periodsRead = storedText(r.value(8));
+    b.periodsAverage = storedText(r.value(9));
+    b.surfaceRoughness = storedText(r.value(10));
+    b.settlingVelocity = storedText(r.value(11));
+    b.depositionVelocity = storedText(r.value(12));
+    b.altitude = storedText(r.value(13));
+    b.timeBlocks = storedText(r.value(14));
+    b.startTime = storedText(r.value(15));
+    b.approachCount = storedText(r.value(16));
+    b.metHeight = storedText(r.value(17));
+    b.mixingHeight = storedText(r.value(18));
+    b.ambientConc = storedText(r.value(19));
+    b.linkCount = storedText(r.value(20));
+    b.laneWidth = storedText(r.value(21));
+    b.phaseCount = storedText(r.value(22));
+    b.timeStep = storedText(r.value(23));
+    b.receptorCount = storedText(r.value(24));
+    b.title = storedText(r.value(26));
 
     const qint16 id = static_cast<qint16>(dispersionId);
     state.savedReceptorCount = rowCountOf(database, ChildTable::Receptors, id);

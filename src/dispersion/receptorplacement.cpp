@@ -55,7 +55,7 @@ ReceptorPlacement placeReceptors(const QList<ReceptorPosition>& receptors, const
             const int zone = std::fabs(x) >= xWidth ? q.zoneBeyondX : q.zoneWithinX;
             ++placement.zones.onRoad[zone - 1];
             ++placement.onRoadCount;
-            placement.onRoadNames += QStringLiteral("  ") + (r.name.isNull() ? QString() : r.name.toString());
+            placement.onRoadNames += QStringLiteral("  ") + fields::storedText(r.name);
         } else {
             ++placement.zones.offRoad[q.zoneOffRoad - 1];
         }

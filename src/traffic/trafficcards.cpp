@@ -105,7 +105,7 @@ void writeLinkCards(CardBuilder& b, const TrafficScenarioRows& rows)
         const QString where = QStringLiteral("card 11 of ") + linkLabel(r);
         const QString nodes =
             right(b.need(r["upst_nodeno"], where, "upstream node"), 4) + right(b.need(r["downst_nodeno"], where, "downstream node"), 4);
-        const QString chan = left(r["chan_code"].isNull() ? QString() : r["chan_code"].toString(), 7);
+        const QString chan = left(fields::storedText(r["chan_code"]), 7);
         const QString lanes = b.need(r["lanes_ser_entire_link"], where, "number of through lanes");
         if (n < 4) {
             b.card(nodes + right(lanes, 14) + blanks(7) + chan

@@ -1,4 +1,5 @@
 #include "trafficgridview.h"
+#include "db/fieldrules.h"
 #include "platform/platform.h"
 
 #include <QHeaderView>
@@ -215,7 +216,7 @@ CellEdit TrafficGridView::cellEditFor(const QModelIndex& index, const QString& t
     edit.column = fields.fieldName(index.column());
     for (int n = 0; n < fields.count(); ++n) {
         const QVariant value = m_model->data(m_model->index(index.row(), n), Qt::EditRole);
-        edit.row.insert(fields.fieldName(n).toLower(), value.isNull() ? QString() : value.toString());
+        edit.row.insert(fields.fieldName(n).toLower(), fields::storedText(value));
     }
     return edit;
 }
@@ -234,7 +235,7 @@ void TrafficGridView::commitData(QWidget* editor)
     }
     // An edit that leaves the stored text as it was is not an edit to check.
     const QVariant stored = m_model->data(index, Qt::EditRole);
-    if (line->text() == (stored.isNull() ? QString() : stored.toString()))
+    if (line->text() == fields::storedText(stored))
         return;
     // A refused text still waiting in its editor has had its message.
     if (editor == m_lastRefusedEditor && line->text() == m_lastRefusedText) {

@@ -17,15 +17,9 @@ const char* const kSaveRefused = "The traffic scenario could not be saved: the d
 const char* const kTimePeriodQuestion =
     "The number of Time Periods have been changed. All the old durations will be lost. Do you want to continue?";
 
-QString dateText(const QDate& date) { return date.toString(Qt::ISODate); }
-
-QDate dateFrom(const QVariant& value, const QDate& fallback)
-{
-    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
-    return date.isValid() ? date : fallback;
-}
-
-QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+using db::dateFrom;
+using db::dateText;
+using fields::storedText;
 
 } // namespace
 
@@ -122,7 +116,7 @@ void TrafficStore::list(TrafficEditorState& state)
     }
     while (q.next()) {
         state.records.ids << q.value(0).toInt();
-        state.records.names << text(q.value(1));
+        state.records.names << storedText(q.value(1));
     }
     state.saveEnabled = !state.records.ids.isEmpty();
     if (state.records.ids.isEmpty()) {
@@ -156,28 +150,28 @@ void TrafficStore::load(TrafficEditorState& state, int trafficId)
     const QVariantList& r = rows.first();
     TrafficMainBoxes& b = state.boxes;
     const QDate today = m_app.ui().today();
-    b.title = text(r.value(1));
-    b.inputFile = text(r.value(2));
-    b.outputFile = text(r.value(3));
+    b.title = storedText(r.value(1));
+    b.inputFile = storedText(r.value(2));
+    b.outputFile = storedText(r.value(3));
     b.dateEntered = dateFrom(r.value(4), today);
     b.dateModified = dateFrom(r.value(5), today);
-    b.userName = text(r.value(6));
-    b.month = text(r.value(7));
-    b.day = text(r.value(8));
-    b.year = text(r.value(9));
-    b.agencyName = text(r.value(10));
-    b.runId = text(r.value(11));
-    b.fillTime = text(r.value(14));
-    b.startTime = text(r.value(19));
-    b.randomSeed1 = text(r.value(20));
-    b.randomSeed2 = text(r.value(21));
-    b.timeStep = text(r.value(22));
-    b.recordName = text(r.value(26));
-    b.interNode = text(r.value(27));
-    b.refOffset = text(r.value(28));
+    b.userName = storedText(r.value(6));
+    b.month = storedText(r.value(7));
+    b.day = storedText(r.value(8));
+    b.year = storedText(r.value(9));
+    b.agencyName = storedText(r.value(10));
+    b.runId = storedText(r.value(11));
+    b.fillTime = storedText(r.value(14));
+    b.startTime = storedText(r.value(19));
+    b.randomSeed1 = storedText(r.value(20));
+    b.randomSeed2 = storedText(r.value(21));
+    b.timeStep = storedText(r.value(22));
+    b.recordName = storedText(r.value(26));
+    b.interNode = storedText(r.value(27));
+    b.refOffset = storedText(r.value(28));
     for (int k = 0; k < 4; ++k)
-        b.approachNodes[k] = text(r.value(29 + k));
-    b.mainGreen = text(r.value(33));
+        b.approachNodes[k] = storedText(r.value(29 + k));
+    b.mainGreen = storedText(r.value(33));
     if (const auto step = fields::toInt16(b.timeStep))
         state.savedTimeStep = *step;
 
@@ -200,7 +194,7 @@ void TrafficStore::reloadVehicle(TrafficEditorState& state)
     if (rows.isEmpty())
         return;
     for (int n = 0; n < VehicleBoxes::kCount; ++n)
-        state.vehicle.values[n] = text(rows.first().value(n + 1));
+        state.vehicle.values[n] = storedText(rows.first().value(n + 1));
 }
 
 void TrafficStore::beginNew(TrafficEditorState& state)
