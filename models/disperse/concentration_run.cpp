@@ -45,12 +45,51 @@ std::vector<int> trafficLinksOf(const DispersionInput &input, const TrafficResul
     return map;
 }
 
+// The mixing width, road height and surface roughness the model can use,
+// with a warning for each value it has to replace.
+std::vector<LineSource> linkShapes(const DispersionInput &input, std::vector<std::string> &warnings)
+{
+    std::vector<LineSource> shapes;
+    for (std::size_t n = 0; n < input.links.size(); ++n) {
+        const RoadLink &link = input.links[n];
+        const std::string name = "road link " + std::to_string(n + 1) + " (serial " + link.serial + ")";
+        LineSource shape{link.x1, link.y1, link.x2, link.y2, link.mixingWidth, link.roadHeight, 0.0};
+        if (link.mixingWidth < kMinimumMixingWidthM) {
+            warnings.push_back(name + ": mixing width " + fixed(link.mixingWidth, 1) +
+                               " m is narrower than the 3 m strips beside the traffic; 6.0 m used");
+            shape.mixingWidth = kMinimumMixingWidthM;
+        }
+        if (link.roadHeight < 0.0) {
+            warnings.push_back(name + ": road height " + fixed(link.roadHeight, 1) +
+                               " m is below ground; depressed links are not modelled, 0.0 m used");
+            shape.height = 0.0;
+        }
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+double usableRoughness(const DispersionInput &input, std::vector<std::string> &warnings)
+{
+    if (input.surfaceRoughness <= 0.0) {
+        warnings.push_back("surface roughness " + fixed(input.surfaceRoughness, 2) + " m is not above 0; " +
+                           fixed(kDefaultRoughnessM, 2) + " m used");
+        return kDefaultRoughnessM;
+    }
+    if (input.surfaceRoughness > kMaximumRoughnessM)
+        warnings.push_back("surface roughness " + fixed(input.surfaceRoughness, 2) +
+                           " m is above 4 m; the spread curves are stretched far");
+    return input.surfaceRoughness;
+}
+
 }  // namespace
 
 std::vector<PeriodOutcome> runDispersion(const DispersionInput &input, const TrafficResults &traffic,
                                          const EmissionRates &rates, std::vector<std::string> &warnings)
 {
     const std::vector<int> trafficLinks = trafficLinksOf(input, traffic, warnings);
+    const std::vector<LineSource> shapes = linkShapes(input, warnings);
+    const double roughnessM = usableRoughness(input, warnings);
     const int startMinutes = input.startTimeHhmm / 100 * 60 + input.startTimeHhmm % 100;
     std::vector<PeriodOutcome> outcomes;
 
@@ -67,19 +106,22 @@ std::vector<PeriodOutcome> runDispersion(const DispersionInput &input, const Tra
         outcome.pm = outcome.clockMinutes >= 720;
         outcome.ambientPpm = met.ambientPpm;
         outcome.temperatureC = met.temperatureC;
+        outcome.sigmaThetaDeg = met.sigmaTheta;
         outcome.weather.windSpeed = met.windSpeed;
         if (met.windSpeed < kMinimumWindSpeed) {
-            warnings.push_back(period + "wind speed " + fixed(met.windSpeed, 2) + " m/s is below 0.5 m/s; 0.5 used");
+            warnings.push_back(period + "wind speed " + fixed(met.windSpeed, 2) + " m/s is below 1 m/s; 1 m/s used");
             outcome.weather.windSpeed = kMinimumWindSpeed;
         }
         outcome.weather.windFromDeg = std::fmod(std::fmod(met.windDirection, 360.0) + 360.0, 360.0);
-        outcome.weather.sigmaThetaDeg = met.sigmaTheta;
         outcome.weather.stabilityClass = met.stabilityClass;
         outcome.weather.mixingHeight = met.mixingHeight;
+        outcome.weather.roughnessM = roughnessM;
+        // Each result is the mean over one time period.
+        outcome.weather.averagingMin = input.timeStepS / 60.0;
         const double temperatureF = met.temperatureC * 9.0 / 5.0 + 32.0;
         const TrafficPeriod &trafficPeriod = traffic.periods[outcome.trafficPeriod];
 
-        std::vector<PointSource> sources;
+        std::vector<LineSource> sources;
         for (std::size_t n = 0; n < input.links.size(); ++n) {
             const RoadLink &link = input.links[n];
             LinkLoad load;
@@ -93,7 +135,7 @@ std::vector<PeriodOutcome> runDispersion(const DispersionInput &input, const Tra
                 load.maximumQueue = flow.maximumQueue;
                 load.runningFactor = runningFactor(rates, outcome.pm, flow.speedMph, temperatureF);
                 load.idleFactor = idleFactor(rates, outcome.pm, temperatureF);
-                load.runningRate = flow.volumeVph * link.linkCount * load.runningFactor / kMetresPerMile / 3600.0;
+                load.runningRate = runningGramsPerMetreS(flow.volumeVph * link.linkCount, load.runningFactor);
                 const double length = std::hypot(link.x2 - link.x1, link.y2 - link.y1);
                 double lanes = n < input.lanesA.size() ? input.lanesA[n] : 0.0;
                 if (lanes <= 0.0)
@@ -101,21 +143,27 @@ std::vector<PeriodOutcome> runDispersion(const DispersionInput &input, const Tra
                 load.queueLengthM = std::min(length, flow.maximumQueue * kQueueSpacingM / lanes);
                 load.idleRate = flow.averageQueue * link.linkCount * load.idleFactor / 3600.0;
             }
-            const double sigmaY0 = link.mixingWidth / 4.0;
-            addLineSources(sources, link.x1, link.y1, link.x2, link.y2, link.roadHeight, load.runningRate, sigmaY0);
+            LineSource running = shapes[n];
+            running.gramsPerMetreS = load.runningRate;
+            sources.push_back(running);
             if (load.queueLengthM > 0.0 && load.idleRate > 0.0) {
                 double ex = 0.0, ey = 0.0, ux = 0.0, uy = 0.0;
                 intersectionEnd(link, ex, ey, ux, uy);
-                addLineSources(sources, ex, ey, ex + ux * load.queueLengthM, ey + uy * load.queueLengthM,
-                               link.roadHeight, load.idleRate / load.queueLengthM, sigmaY0);
+                LineSource queue = shapes[n];
+                queue.x1 = ex;
+                queue.y1 = ey;
+                queue.x2 = ex + ux * load.queueLengthM;
+                queue.y2 = ey + uy * load.queueLengthM;
+                queue.gramsPerMetreS = load.idleRate / load.queueLengthM;
+                sources.push_back(queue);
             }
             outcome.loads.push_back(load);
         }
 
         for (const Receptor &receptor : input.receptors) {
             double grams = 0.0;
-            for (const PointSource &source : sources)
-                grams += plumeConcentration(source, outcome.weather, receptor.x, receptor.y, receptor.z);
+            for (const LineSource &source : sources)
+                grams += lineConcentration(source, outcome.weather, {receptor.x, receptor.y, receptor.z});
             const double ppm = coPpm(grams, met.temperatureC, input.altitudeM);
             outcome.trafficPpm.push_back(ppm);
             outcome.totalPpm.push_back(ppm + met.ambientPpm);

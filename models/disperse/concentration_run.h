@@ -5,7 +5,7 @@
 
 #include "dispersion_input.h"
 #include "emission_rates.h"
-#include "plume.h"
+#include "line_source.h"
 
 #include "../common/traffic_results.h"
 
@@ -23,7 +23,6 @@ constexpr std::pair<int, int> kRoadLinkTraffic[8] = {{11, 1}, {21, 1}, {31, 1}, 
                                                      {1, 31}, {1, 21}, {1, 11}, {1, 41}};
 
 constexpr double kQueueSpacingM = 7.0;      // road length one queued vehicle takes in its lane
-constexpr double kMetresPerMile = 1609.344;
 
 struct LinkLoad {
     int trafficLink = -1;  // index in the traffic result, -1 when the link carries none
@@ -42,7 +41,8 @@ struct PeriodOutcome {
     std::size_t trafficPeriod = 0;  // index into the traffic result's periods
     int clockMinutes = 0;           // start of the period, minutes after midnight
     bool pm = false;                // PM emission rates used
-    Weather weather;
+    Meteorology weather;
+    double sigmaThetaDeg = 0.0;     // read and echoed, not used by the line-source model
     double ambientPpm = 0.0;
     double temperatureC = 20.0;
     std::vector<LinkLoad> loads;     // one per road link

@@ -1,4 +1,5 @@
 // disperse.exe < quarvo.in
+// disperse.exe --line-sources FILE [--by-link]
 //
 // Stand-in for the dispersion model. Standard input gives the dispersion
 // input file name (line 1) and the report file name (line 2). The program
@@ -6,23 +7,67 @@
 // that it names (relative names are taken in the working folder), estimates
 // the carbon monoxide concentration at every receptor for every time period
 // and writes the report (disperse_report.h).
+//
+// With --line-sources it runs the same line-source model on a small text
+// file of receptors, links and weather and prints the concentrations
+// (line_source_file.h); --by-link adds each link's share.
 
 #include "concentration_run.h"
 #include "dispersion_input.h"
 #include "disperse_report.h"
 #include "emission_rates.h"
+#include "line_source_file.h"
 
 #include "../common/model_error.h"
 #include "../common/model_files.h"
 #include "../common/traffic_results.h"
 
 #include <iostream>
+#include <string>
 
 using namespace quarvo_models;
 using namespace quarvo_disperse;
 
-int main()
+namespace {
+
+int runLineSources(int argc, char **argv)
 {
+    std::string file;
+    bool byLink = false;
+    bool usable = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--line-sources" && i + 1 < argc && file.empty())
+            file = argv[++i];
+        else if (argument == "--by-link")
+            byLink = true;
+        else
+            usable = false;
+    }
+    if (!usable || file.empty()) {
+        std::cerr << "disperse.exe: usage: disperse.exe < control-file, or disperse.exe --line-sources FILE "
+                     "[--by-link]\n";
+        return kExitUsage;
+    }
+    try {
+        const LineSourceCase study = readLineSourceFile(locateFile(file));
+        for (const std::string &warning : study.warnings)
+            std::cerr << "disperse.exe: warning: " << warning << "\n";
+        for (const std::string &line : lineSourceResults(study, byLink))
+            std::cout << line << "\n";
+        return kExitOk;
+    } catch (const ModelError &error) {
+        std::cerr << "disperse.exe: " << error.what() << "\n";
+        return error.code();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1)
+        return runLineSources(argc, argv);
     ControlNames names;
     try {
         names = readControlNames(std::cin);

@@ -98,10 +98,10 @@ void addPeriodInputs(std::vector<std::string> &out, const DispersionInput &input
         out.push_back(" Period " + std::to_string(p + 1) + ": traffic period " + std::to_string(o.trafficPeriod + 1) +
                       ", starts " + clock(o.clockMinutes) + " (" + (o.pm ? "PM" : "AM") + " rates), wind " +
                       fixed(o.weather.windSpeed, 2) + " m/s from " + fixed(o.weather.windFromDeg, 1) +
-                      " deg, sigma theta " + fixed(o.weather.sigmaThetaDeg, 1) + " deg, stability class " +
-                      std::to_string(o.weather.stabilityClass) + ", mixing height " +
-                      fixed(o.weather.mixingHeight, 0) + " m, " + fixed(o.temperatureC, 1) + " C, ambient " +
-                      fixed(o.ambientPpm, 3) + " ppm");
+                      " deg, stability class " + std::to_string(o.weather.stabilityClass) + ", mixing height " +
+                      fixed(o.weather.mixingHeight, 0) + " m, surface roughness " + fixed(o.weather.roughnessM, 2) +
+                      " m, averaging time " + fixed(o.weather.averagingMin, 0) + " min, " + fixed(o.temperatureC, 1) +
+                      " C, ambient " + fixed(o.ambientPpm, 3) + " ppm");
         out.push_back("   LINK  VOLUME SPEED AVG-Q MAX-Q  EF(G/MI) EF(G/H)  RUN(G/M/S)  QUEUE(M)  IDLE(G/S)");
         for (std::size_t n = 0; n < o.loads.size(); ++n) {
             const LinkLoad &l = o.loads[n];
@@ -113,20 +113,25 @@ void addPeriodInputs(std::vector<std::string> &out, const DispersionInput &input
         }
     }
     out.push_back(" Read but not used by this model: periods to average ('" + input.periodsToAverage +
-                  "'), surface roughness, settling and deposition velocities, height of the met readings,");
-    out.push_back(" lane width, segments, medians, offsets and signal phases.");
+                  "'), standard deviation of the wind direction,");
+    out.push_back(" settling and deposition velocities, height of the met readings, lane width, segments, medians,");
+    out.push_back(" offsets and signal phases.");
 }
 
 void addMethod(std::vector<std::string> &out)
 {
     addHeading(out, "METHOD");
-    out.push_back(" Each road link is a line source cut into pieces of at most 1 m. Running emissions:");
-    out.push_back(" volume x links x emission factor (interpolated in speed and temperature) per metre and");
-    out.push_back(" second. Inbound links add idling emissions of their average queue, spread over the queue");
-    out.push_back(" length from the intersection end. Each piece is a Gaussian plume with ground reflection:");
-    out.push_back(" crosswind spread from the wind direction's standard deviation and a quarter of the mixing");
-    out.push_back(" width, vertical spread from the stability class plus 1.5 m. Receptors upwind of a piece");
-    out.push_back(" get nothing from it. The ambient concentration is added to the traffic part.");
+    out.push_back(" Gaussian finite-line-source model. Running emissions: volume x links x emission factor");
+    out.push_back(" (interpolated in speed and temperature) per metre and second along the link; inbound links add");
+    out.push_back(" the idling emissions of their average queue, spread over the queue length from the intersection");
+    out.push_back(" end. Each link has a mixing zone as wide as its mixing width, in which the vehicle wake sets the");
+    out.push_back(" initial vertical spread (1.8 m + 0.11 m per second the air stays over the half zone). A link is");
+    out.push_back(" cut into line elements, short near the receptor and 10 % longer each step away; each element is");
+    out.push_back(" a finite line across the wind at its middle. Spreads follow Pasquill-Gifford type curves by");
+    out.push_back(" stability class, scaled by (roughness / 3 cm)^0.2 and, across the wind, (time step / 3 min)^0.2;");
+    out.push_back(" the vertical spread joins the class curve at 10 km. Ground and mixing-height reflections; a");
+    out.push_back(" plume deeper than 1.6 mixing heights is mixed evenly. Winds below 1 m/s count as 1 m/s.");
+    out.push_back(" Receptors upwind of a link's mixing zone get nothing from it; the ambient concentration is added.");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #
 # APP_DIR holds netsim.exe, convert.exe and disperse.exe. CASE is one of
 # netsim-errors, convert-errors, disperse-errors, chain, periods, tolerance,
-# wind-sweep; without it every case runs. Exits non-zero on the first failure.
+# wind-sweep, line-source-cli; without it every case runs. Exits non-zero on
+# the first failure.
 
 set -u
 
@@ -315,6 +316,50 @@ case_wind_sweep() {
     cd "$WORK" || return
 }
 
+# disperse.exe --line-sources FILE [--by-link]: the published single-link
+# case, a link split in two, a calm wind, and files or arguments it refuses.
+case_line_source_cli() {
+    dir="$WORK/line-source-cli"
+    mkdir -p "$dir" && cd "$dir" || return
+    : >empty.in
+    sed 's/$/\r/' "$FIXTURES/line_sources_validation.txt" >validation.txt
+    expect_success "line sources, validation case" empty.in "$DISPERSE" --line-sources validation.txt || return
+    whole=$(awk '$1 == "receptor" { print $(NF - 1) }' "$WORK/stdout")
+    awk -v v="$whole" 'BEGIN { exit !(v >= 4.1 && v <= 5.1) }' ||
+        fail "line sources: validation case gives '$whole' ppm, not 4.6 +- 10 %"
+
+    # The same road as two links of 5 km, listed by link.
+    sed -e 's/^link .*/link 0 -5000 0 0 30 0 7500 30\
+link 0 0 0 5000 30 0 7500 30/' -e 's/^met .*/met 0.5 270 6 1000 10 60/' \
+        "$FIXTURES/line_sources_validation.txt" >split.txt
+    expect_success "line sources, split road" empty.in "$DISPERSE" --by-link --line-sources split.txt || return
+    grep -q "wind speed 0.50 m/s is below 1 m/s; 1 m/s used" "$WORK/stderr" || fail "line sources: no warning for the calm wind"
+    awk -v whole="$whole" '
+        $1 == "receptor" { total = $(NF - 1); receptors++ }
+        $1 == "link" { sum += $(NF - 1); links++ }
+        END { exit !(receptors == 1 && links == 2 && total == whole && sum >= total - 0.1 && sum <= total + 0.1) }' \
+        "$WORK/stdout" || fail "line sources: split road does not add up to $whole ppm: $(cat "$WORK/stdout")"
+
+    expect_failure "line sources, no file" 1 "usage" empty.in "$DISPERSE" --line-sources
+    expect_failure "line sources, unknown option" 1 "usage" empty.in "$DISPERSE" --line-sources split.txt --fast
+    expect_failure "line sources, missing file" 2 "cannot open line-source file" empty.in "$DISPERSE" --line-sources absent.txt
+    while IFS='|' read -r edit part; do
+        sed "$edit" "$FIXTURES/line_sources_validation.txt" >broken.txt
+        expect_failure "line sources, edit '$edit'" 3 "$part" empty.in "$DISPERSE" --line-sources broken.txt
+    done <<'EOF'
+s/^met .*/met 1 270 7 1000 10 60/|stability class must be a whole number from 1 to 6
+s/^met .*/met 1 270 6 1000 0 60/|must be above 0
+/^met /d|no met line
+/^receptor /d|no receptor line
+s/^link .*/link 0 -5000 0 5000 30 0 7500/|found 7 values
+s/^receptor .*/receptor 30 0 1.8m/|'1.8m' is not a number
+s/^link .*/link 0 0 0 0 30 0 7500 30/|no length
+s/^link .*/link 0 -5000 0 5000 30 -2 7500 30/|below ground
+s/^receptor/receiver/|unknown keyword 'receiver'
+EOF
+    cd "$WORK" || return
+}
+
 run_case() {
     case "$1" in
     netsim-errors) case_netsim_errors ;;
@@ -324,12 +369,13 @@ run_case() {
     periods) case_periods ;;
     tolerance) case_tolerance ;;
     wind-sweep) case_wind_sweep ;;
+    line-source-cli) case_line_source_cli ;;
     *) echo "unknown case '$1'" >&2; exit 2 ;;
     esac
 }
 
 if [ "$CASE" = all ]; then
-    for c in netsim-errors convert-errors disperse-errors chain periods tolerance wind-sweep; do
+    for c in netsim-errors convert-errors disperse-errors chain periods tolerance wind-sweep line-source-cli; do
         run_case "$c"
     done
 else
