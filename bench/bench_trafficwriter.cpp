@@ -42,14 +42,12 @@ int main(int argc, char* argv[])
     db::exec(database, "UPDATE LINK_CHARACTERISTICS_DATA SET Length_of_link = '500', lpocket_length = '0', "
                        "rpocket_length = '0', lanes_ser_entire_link = '2', lpocket_lanes = '0', rpocket_lanes = '0', "
                        "Desired_ff_speed = '30', rtor_code = '0', ped_code = '0'");
-    state.batchRun = true;
-    state.currentTrafficId = 1;
 
     QList<qint64> times;
     for (int n = 0; n < 50; ++n) {
         QElapsedTimer timer;
         timer.start();
-        if (writeTrafficInputFile(state, 1).status != TrafficWriteOutcome::Written)
+        if (writeTrafficInputFile(state, 1, state.appFile("netsim.trf")).status != TrafficWriteOutcome::Written)
             return 1;
         times << timer.nsecsElapsed();
     }

@@ -16,7 +16,6 @@ struct AppState {
     QString connectionName;     // the one shared database connection
     Platform* platform = nullptr;
 
-    bool batchRun = false;
     qint16 currentTrafficId = 0;
     qint16 currentDispersionId = 0;
     qint32 requestedEmissionId = 0;

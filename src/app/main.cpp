@@ -30,7 +30,6 @@ int main(int argc, char* argv[])
     state.appFolder = QDir::cleanPath(QCoreApplication::applicationDirPath());
     state.connectionName = QStringLiteral("quarvo");
     state.platform = &platform;
-    state.batchRun = false;
 
     if (!connectOrReport(state))
         return 1;

@@ -18,7 +18,7 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, QS
     }
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     database.setDatabaseName(info.absoluteFilePath());
-    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!database.open()) {
         *error = database.lastError().text();
         return {};

@@ -76,12 +76,19 @@ QList<QVariantList> fetchAll(const QSqlDatabase& database, const QString& statem
     return rows;
 }
 
-qint32 nextIdFrom(const QSqlDatabase& database, const QString& maxStatement)
+std::optional<qint32> nextIdFrom(const QSqlDatabase& database, const QString& maxStatement)
 {
-    const QVariant max = scalar(database, maxStatement);
+    QSqlQuery q(database);
+    if (!run(q, maxStatement, {}) || !q.next())
+        return std::nullopt;
+    const QVariant max = q.value(0);
+    if (max.isNull())
+        return 1;
     bool ok = false;
     const qint32 value = max.toInt(&ok);
-    return (max.isNull() || !ok) ? 1 : value + 1;
+    if (!ok)
+        return std::nullopt;
+    return value + 1;
 }
 
 } // namespace quarvo::db

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 
 namespace quarvo::db {
 
@@ -48,21 +49,24 @@ QList<QVariantList> fetchAll(const QSqlDatabase& database, const QString& statem
                              const QVariantList& values = {}, bool* ok = nullptr);
 
 // One more than the number a max() statement returns; 1 for an empty table.
-qint32 nextIdFrom(const QSqlDatabase& database, const QString& maxStatement);
+// Nothing when the statement fails: a failed read never becomes id 1.
+std::optional<qint32> nextIdFrom(const QSqlDatabase& database, const QString& maxStatement);
 
 // Consecutive ids of one table for rows inserted one after another inside the
 // caller's transaction, as the row-by-row next-id rule gives them: the max()
-// statement runs once, before the first row.
+// statement runs once, before the first row. A sequence whose statement
+// failed is false and must not be taken from.
 class IdSequence {
 public:
     IdSequence(const QSqlDatabase& database, const QString& maxStatement)
         : m_next(nextIdFrom(database, maxStatement))
     {
     }
-    qint32 take() { return m_next++; }
+    explicit operator bool() const { return m_next.has_value(); }
+    qint32 take() { return (*m_next)++; }
 
 private:
-    qint32 m_next;
+    std::optional<qint32> m_next;
 };
 
 } // namespace quarvo::db

@@ -59,6 +59,8 @@ bool insertRows(const QSqlDatabase& database, dispersion::ChildTable child, qint
     const dispersion::ChildTableInfo& info = dispersion::childTable(child);
     const QStringList columns = db::table(info.table).columnNames();
     db::IdSequence ids(database, info.nextIdStatement);
+    if (!ids)
+        return false;
     db::RowInserter rows(database, info.table, columns);
     for (const QStringList& row : values) {
         QVariantList record{ids.take(), dispersionId};
@@ -253,6 +255,8 @@ int addSignalPhaseRows(const QSqlDatabase& database, qint16 dispersionId, qint32
         return -1;
     const dispersion::ChildTableInfo& info = dispersion::childTable(dispersion::ChildTable::SignalPhases);
     db::IdSequence ids(database, info.nextIdStatement);
+    if (!ids)
+        return false;
     db::RowInserter rows(database, info.table, db::table(info.table).columnNames());
     for (const QVariantList& interval : intervals) {
         // A duration that is not there leaves the phase time empty.

@@ -48,7 +48,10 @@ int DispersionRowSet::appendRow()
 {
     // Rows added but not yet saved are not in the table, so the next-id rule
     // alone would hand two of them the same id.
-    qint32 next = db::nextIdFrom(database(), dispersion::childTable(m_child).nextIdStatement);
+    const auto stored = db::nextIdFrom(database(), dispersion::childTable(m_child).nextIdStatement);
+    if (!stored)
+        return -1;
+    qint32 next = *stored;
     for (int row = 0; row < rowCount(); ++row)
         next = std::max(next, data(index(row, 0)).toInt() + 1);
     QSqlRecord values = record();

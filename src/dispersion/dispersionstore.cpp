@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "db/fieldrules.h"
 #include "db/rows.h"
+#include "db/scenariorepository.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 
@@ -251,24 +252,24 @@ void DispersionStore::deleteOrCancel(DispersionEditorState& state)
     }
     if (state.loadedId > 0) {
         db::Transaction transaction(m_app.database());
-        if (dispersion::deleteScenario(m_app.database(), state.loadedId))
-            transaction.commit();
+        if (!transaction.isOpen() || !repository().remove(state.loadedId) || !transaction.commit()) {
+            m_app.ui().message(transaction.failureMessage(db::dispersionSchema().deleteRefusedMessage));
+            return;
+        }
     }
     list(state);
 }
 
-bool DispersionStore::isDuplicateName(const DispersionEditorState& state, const QString& name) const
+db::ScenarioRepository DispersionStore::repository() const
 {
-    const QString candidate = name.trimmed().toUpper();
-    if (state.records.enabled && !state.newScenarioMode
-        && state.records.selectedName().trimmed().toUpper() == candidate)
-        return false;
-    // Entries are compared trimmed as well, so that names differing only by
-    // surrounding blanks cannot both be stored.
-    for (const QString& entry : state.records.names)
-        if (entry.trimmed().toUpper() == candidate)
-            return true;
-    return false;
+    return db::ScenarioRepository(m_app.database(), db::dispersionSchema());
+}
+
+std::optional<bool> DispersionStore::isDuplicateName(const DispersionEditorState& state, const QString& name) const
+{
+    // The names as stored now, so that a rename saved a moment ago, or a
+    // scenario another program added, counts too.
+    return repository().nameTaken(name, state.newScenarioMode ? 0 : state.loadedId);
 }
 
 std::pair<QString, DispersionBox> DispersionStore::firstFailingCheck(const DispersionMainBoxes& b, bool duplicateName)
@@ -290,7 +291,12 @@ std::pair<QString, DispersionBox> DispersionStore::firstFailingCheck(const Dispe
 
 DispersionSaveResult DispersionStore::save(DispersionEditorState& state)
 {
-    const auto [message, focus] = firstFailingCheck(state.boxes, isDuplicateName(state, state.boxes.recordName));
+    const auto duplicate = isDuplicateName(state, state.boxes.recordName);
+    if (!duplicate) {
+        m_app.ui().message(db::dispersionSchema().saveRefusedMessage);
+        return {};
+    }
+    const auto [message, focus] = firstFailingCheck(state.boxes, *duplicate);
     if (!message.isEmpty()) {
         m_app.ui().message(message);
         return {false, focus, message};
@@ -350,11 +356,12 @@ bool DispersionStore::writeScenario(DispersionEditorState& state, const CountCha
     QSqlDatabase database = m_app.database();
     DispersionMainBoxes& b = state.boxes;
     // Whatever failed, the transaction leaves the database as it was.
-    const auto failed = [this] {
-        m_app.ui().message(QStringLiteral("The dispersion scenario could not be saved: the database refused a change."));
+    db::Transaction transaction(database);
+    QString refusal = db::dispersionSchema().saveRefusedMessage;
+    const auto failed = [&] {
+        m_app.ui().message(transaction.isOpen() || transaction.wasBusy() ? transaction.failureMessage(refusal) : refusal);
         return false;
     };
-    db::Transaction transaction(database);
     if (!transaction.isOpen())
         return failed();
 
@@ -366,16 +373,11 @@ bool DispersionStore::writeScenario(DispersionEditorState& state, const CountCha
 
     bool appended = false;
     if (state.newScenarioMode || state.loadedId == 0) {
-        const qint32 next = db::nextIdFrom(database, dispersion::scenarioNextIdStatement());
-        if (next > 32767) {
-            m_app.ui().message(QStringLiteral("No more dispersion scenarios can be stored in this database."));
-            return false;
-        }
-        id = static_cast<qint16>(next);
-        // Child rows that a scenario removed by an older version left under
-        // this id must not become the new scenario's.
-        if (!dispersion::deleteChildRows(database, id)
-            || !db::exec(database, QStringLiteral("INSERT INTO DISPERSION_MODEL (dispersion_id) VALUES (?)"), {id}))
+        const auto next = repository().newScenarioId(&refusal);
+        if (!next)
+            return failed();
+        id = *next;
+        if (!db::exec(database, QStringLiteral("INSERT INTO DISPERSION_MODEL (dispersion_id) VALUES (?)"), {id}))
             return failed();
         appended = true;
     }

@@ -7,8 +7,10 @@
 // question goes through the platform.
 
 #include "dispersioneditorstate.h"
+#include "db/scenariorepository.h"
 
 #include <QString>
+#include <optional>
 #include <utility>
 
 namespace quarvo {
@@ -65,11 +67,12 @@ public:
     // zone and warns about those on the road.
     ReceptorPlacement checkReceptorPlacement(DispersionEditorState& state);
 
-    bool isDuplicateName(const DispersionEditorState& state, const QString& name) const;
+    std::optional<bool> isDuplicateName(const DispersionEditorState& state, const QString& name) const;
     // The first failing save check: its message and the box to focus.
     static std::pair<QString, DispersionBox> firstFailingCheck(const DispersionMainBoxes& boxes, bool duplicateName);
 
 private:
+    db::ScenarioRepository repository() const;
     struct CountChanges {
         int receptors = -1; // the new number of rows when they are to be replaced
         int periods = -1;

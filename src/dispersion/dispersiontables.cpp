@@ -41,6 +41,8 @@ bool replaceRows(const QSqlDatabase& database, ChildTable child, qint16 dispersi
         return false;
     const ChildTableInfo& info = childTable(child);
     db::IdSequence ids(database, info.nextIdStatement);
+    if (!ids)
+        return false;
     db::RowInserter rows(database, info.table,
                          QStringList{info.idColumn, QStringLiteral("dispersion_id")} + columns);
     for (int n = 0; n < count; ++n)
@@ -92,6 +94,8 @@ bool copyScenario(const QSqlDatabase& database, qint16 source, qint16 target)
         if (!ok)
             return false;
         db::IdSequence ids(database, info.nextIdStatement);
+        if (!ids)
+            return false;
         db::RowInserter inserter(database, info.table,
                                  QStringList{info.idColumn, QStringLiteral("dispersion_id")} + copied);
         for (const QVariantList& row : rows)

@@ -8,56 +8,67 @@ namespace quarvo {
 
 namespace {
 
-QList<NamedRow> named(const QSqlDatabase& database, const QString& table, const QString& orderBy, qint16 id)
+// `ok` turns false, and stays so, when a statement fails: a read that
+// failed is never taken for a table without rows.
+QList<NamedRow> named(const QSqlDatabase& database, const QString& table, const QString& orderBy, qint16 id, bool& ok)
 {
     QList<NamedRow> out;
+    bool ran = false;
     const auto rows = db::fetchAll(
-        database, QStringLiteral("SELECT * FROM %1 WHERE dispersion_id = ? ORDER BY %2").arg(table, orderBy), {id});
+        database, QStringLiteral("SELECT * FROM %1 WHERE dispersion_id = ? ORDER BY %2").arg(table, orderBy), {id}, &ran);
+    ok = ok && ran;
     for (const QVariantList& r : rows)
         out << NamedRow(table, r);
     return out;
 }
 
-QList<NamedRow> children(const QSqlDatabase& database, dispersion::ChildTable child, qint16 id)
+QList<NamedRow> children(const QSqlDatabase& database, dispersion::ChildTable child, qint16 id, bool& ok)
 {
     const dispersion::ChildTableInfo& info = dispersion::childTable(child);
-    return named(database, info.table, info.orderBy, id);
+    return named(database, info.table, info.orderBy, id, ok);
 }
 
 } // namespace
 
-std::optional<DispersionScenarioRows> readDispersionScenario(const QSqlDatabase& database, qint16 dispersionId)
+std::optional<DispersionScenarioRows> readDispersionScenario(const QSqlDatabase& database, qint16 dispersionId, bool* readFailed)
 {
+    bool ok = true;
     const QList<NamedRow> main =
-        named(database, QStringLiteral("DISPERSION_MODEL"), QStringLiteral("dispersion_id"), dispersionId);
-    if (main.isEmpty())
+        named(database, QStringLiteral("DISPERSION_MODEL"), QStringLiteral("dispersion_id"), dispersionId, ok);
+    if (readFailed)
+        *readFailed = !ok;
+    if (!ok || main.isEmpty())
         return std::nullopt;
     DispersionScenarioRows rows;
     rows.main = main.first();
-    rows.receptors = children(database, dispersion::ChildTable::Receptors, dispersionId);
-    rows.links = children(database, dispersion::ChildTable::Links, dispersionId);
-    rows.met = children(database, dispersion::ChildTable::Met, dispersionId);
-    rows.lanes = children(database, dispersion::ChildTable::Lanes, dispersionId);
-    rows.signalPhases = children(database, dispersion::ChildTable::SignalPhases, dispersionId);
+    rows.receptors = children(database, dispersion::ChildTable::Receptors, dispersionId, ok);
+    rows.links = children(database, dispersion::ChildTable::Links, dispersionId, ok);
+    rows.met = children(database, dispersion::ChildTable::Met, dispersionId, ok);
+    rows.lanes = children(database, dispersion::ChildTable::Lanes, dispersionId, ok);
+    rows.signalPhases = children(database, dispersion::ChildTable::SignalPhases, dispersionId, ok);
+    if (readFailed)
+        *readFailed = !ok;
+    if (!ok)
+        return std::nullopt;
     return rows;
 }
 
-DispersionWriteOutcome writeDispersionInputFile(AppState& app, qint16 selectedId)
+DispersionWriteOutcome writeDispersionInputFile(AppState& app, qint16 dispersionId, const QString& destination)
 {
     DispersionWriteOutcome outcome;
-    if (!app.batchRun)
-        app.currentDispersionId = selectedId;
-    const auto rows = readDispersionScenario(app.database(), app.currentDispersionId);
+    if (destination.isEmpty())
+        app.currentDispersionId = dispersionId;
+    bool readFailed = false;
+    const auto rows = readDispersionScenario(app.database(), dispersionId, &readFailed);
     if (!rows) {
-        outcome.message = QString::fromLatin1(kNoValidDataMessage);
+        outcome.message = readFailed ? QString::fromLatin1(kDispersionReadFailedMessage)
+                                     : QString::fromLatin1(kNoValidDataMessage);
         app.ui().message(outcome.message);
         return outcome;
     }
 
-    QString path;
-    if (app.batchRun) {
-        path = app.appFile(QStringLiteral("quarvo.dat"));
-    } else {
+    QString path = destination;
+    if (path.isEmpty()) {
         path = app.ui().chooseSaveFile(FileFilter{QString::fromLatin1(kDispersionInputFilter)});
         if (path.trimmed().isEmpty()) {
             outcome.status = DispersionWriteOutcome::Cancelled;

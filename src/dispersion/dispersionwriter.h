@@ -13,8 +13,13 @@ struct AppState;
 inline constexpr const char* kDispersionInputFilter = "dispersion Input Files (*.dat)|*.dat";
 inline constexpr const char* kNoValidDataMessage = "There are no valid data to Write to File";
 
-// The scenario's rows in line order; nothing when its main row is missing.
-std::optional<DispersionScenarioRows> readDispersionScenario(const QSqlDatabase& database, qint16 dispersionId);
+inline constexpr const char* kDispersionReadFailedMessage =
+    "The dispersion scenario cannot be written: the database could not be read.";
+
+// The scenario's rows in line order; nothing when its main row is missing or
+// when a table could not be read (then `readFailed` is set).
+std::optional<DispersionScenarioRows> readDispersionScenario(const QSqlDatabase& database, qint16 dispersionId,
+                                                             bool* readFailed = nullptr);
 
 struct DispersionWriteOutcome {
     enum Status { Written, Cancelled, Failed } status = Failed;
@@ -22,10 +27,9 @@ struct DispersionWriteOutcome {
     QString message; // why nothing was written
 };
 
-// Write to File: with the batch-run flag set, the current dispersion id's
-// scenario goes to {app}/quarvo.dat without a dialog; otherwise the scenario
-// selected in the editor (`selectedId`) becomes current and the user chooses
-// the file. A missing main row writes nothing.
-DispersionWriteOutcome writeDispersionInputFile(AppState& app, qint16 selectedId);
+// Writes the scenario `dispersionId` to `destination` (a run's fixed file).
+// With no destination it is Write to File: the scenario becomes the current
+// one and the user chooses the file. A missing main row writes nothing.
+DispersionWriteOutcome writeDispersionInputFile(AppState& app, qint16 dispersionId, const QString& destination = {});
 
 } // namespace quarvo

@@ -1,5 +1,7 @@
 #include "trafficnetwork.h"
 #include "db/rows.h"
+#include "db/scenariorepository.h"
+#include "db/scenarioschema.h"
 #include "db/schema.h"
 
 #include <QHash>
@@ -10,11 +12,11 @@ namespace quarvo::traffic {
 
 namespace {
 
-// The next ids of a table by its key, consecutive within the caller's
-// transaction as the row by row next-id rule gives them.
-db::IdSequence idsOf(const QSqlDatabase& database, const QString& key)
+// The next ids of a table, consecutive within the caller's transaction as
+// the row by row next-id rule gives them.
+db::IdSequence idsOf(const QSqlDatabase& database, const QString& table)
 {
-    return db::IdSequence(database, nextIdStatement(key));
+    return db::IdSequence(database, nextIdStatement(table));
 }
 
 struct LinkChar {
@@ -39,33 +41,31 @@ QStringList columnsFrom(const db::Table& table, int from, int to)
 
 } // namespace
 
-QString nextIdStatement(const QString& key)
+QString nextIdStatement(const QString& table)
 {
-    static const QHash<QString, QString> statements{
-        {QStringLiteral("traffic"), QStringLiteral("Select max(traffic_Id) from traffic_model ")},
-        {QStringLiteral("duration"), QStringLiteral("Select max(duration_Id) from duration_details ")},
-        {QStringLiteral("linkname"), QStringLiteral("Select max(link_Id) from link_name_data ")},
-        {QStringLiteral("linkchar"), QStringLiteral("Select max(link_char_Id) from LINK_CHARACTERISTICS_DATA ")},
-        {QStringLiteral("turnname"), QStringLiteral("Select max(turning_Id) from TURNING_MOVEMENTS ")},
-        {QStringLiteral("fixdata1"), QStringLiteral("Select max(Fixed_traffic_ID) from FIXED_TIME_TRAFFIC ")},
-        {QStringLiteral("fixdata2"), QStringLiteral("Select max(Fixed_traffic_ID2) from FIXED_TIME_TRAFFIC2 ")},
-        {QStringLiteral("signal"), QStringLiteral("Select max(signal_ID) from SIGNAL_INTERVALS ")},
-        {QStringLiteral("delimit"), QStringLiteral("Select max(delimiter_ID) from DELIMITER_RECORDS ")},
-        {QStringLiteral("linkvolume"), QStringLiteral("Select max(link_volume_ID) from link_volumes ")},
-    };
-    return statements.value(key);
+    const db::ScenarioSchema& schema = db::trafficSchema();
+    if (table.compare(schema.masterTable, Qt::CaseInsensitive) == 0)
+        return schema.nextIdStatement;
+    const db::ChildTableSchema* child = schema.child(table);
+    return child ? child->nextIdStatement : QString();
 }
 
 bool addTimePeriods(const QSqlDatabase& database, qint16 trafficId, int periods)
 {
-    db::IdSequence durationIds = idsOf(database, QStringLiteral("duration"));
+    db::IdSequence durationIds = idsOf(database, QStringLiteral("DURATION_DETAILS"));
+    if (!durationIds)
+        return false;
     db::RowInserter durations(database, QStringLiteral("DURATION_DETAILS"),
                               {QStringLiteral("duration_Id"), QStringLiteral("traffic_id"), QStringLiteral("duration")});
     for (int n = 0; n < periods; ++n)
         if (!durations.insert({durationIds.take(), trafficId, QStringLiteral("900")}))
             return false;
 
-    db::IdSequence volumeIds = idsOf(database, QStringLiteral("linkvolume"));
+    db::IdSequence volumeIds = idsOf(database, QStringLiteral("LINK_VOLUMES"));
+
+    if (!volumeIds)
+
+        return false;
     db::RowInserter volumes(database, QStringLiteral("LINK_VOLUMES"),
                             {QStringLiteral("link_volume_ID"), QStringLiteral("traffic_id"), QStringLiteral("iteration"),
                              QStringLiteral("upst_nodeno"), QStringLiteral("downst_nodeno")});
@@ -82,7 +82,9 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
         return false;
 
     {
-        db::IdSequence ids = idsOf(database, QStringLiteral("linkname"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("LINK_NAME_DATA"));
+        if (!ids)
+            return false;
         db::RowInserter rows(database, QStringLiteral("LINK_NAME_DATA"),
                              {QStringLiteral("link_Id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
                               QStringLiteral("downst_nodeno")});
@@ -94,7 +96,9 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        db::IdSequence ids = idsOf(database, QStringLiteral("linkchar"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("LINK_CHARACTERISTICS_DATA"));
+        if (!ids)
+            return false;
         db::RowInserter rows(database, QStringLiteral("LINK_CHARACTERISTICS_DATA"),
                              {QStringLiteral("link_char_id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
                               QStringLiteral("downst_nodeno"), QStringLiteral("left_rec_node"),
@@ -127,7 +131,9 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        db::IdSequence ids = idsOf(database, QStringLiteral("turnname"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("TURNING_MOVEMENTS"));
+        if (!ids)
+            return false;
         db::RowInserter rows(database, QStringLiteral("TURNING_MOVEMENTS"),
                              {QStringLiteral("turning_Id"), QStringLiteral("traffic_id"), QStringLiteral("upst_nodeno"),
                               QStringLiteral("downst_nodeno"), QStringLiteral("pct_thru")});
@@ -147,7 +153,9 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        db::IdSequence ids = idsOf(database, QStringLiteral("fixdata1"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("FIXED_TIME_TRAFFIC"));
+        if (!ids)
+            return false;
         db::RowInserter rows(database, QStringLiteral("FIXED_TIME_TRAFFIC"),
                              {QStringLiteral("Fixed_traffic_ID"), QStringLiteral("traffic_id"),
                               QStringLiteral("inter_nodeno"), QStringLiteral("approach1_node"),
@@ -162,7 +170,9 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
             return false;
     }
     {
-        db::IdSequence ids = idsOf(database, QStringLiteral("signal"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("SIGNAL_INTERVALS"));
+        if (!ids)
+            return false;
         db::RowInserter rows(database, QStringLiteral("SIGNAL_INTERVALS"),
                              {QStringLiteral("signal_ID"), QStringLiteral("traffic_id")});
         for (int n = 0; n < 10; ++n)
@@ -170,7 +180,9 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        db::IdSequence ids = idsOf(database, QStringLiteral("fixdata2"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("FIXED_TIME_TRAFFIC2"));
+        if (!ids)
+            return false;
         db::RowInserter rows(database, QStringLiteral("FIXED_TIME_TRAFFIC2"),
                              {QStringLiteral("Fixed_traffic_ID2"), QStringLiteral("traffic_id"),
                               QStringLiteral("node_no")});
@@ -179,7 +191,9 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
                 return false;
     }
     {
-        db::IdSequence ids = idsOf(database, QStringLiteral("delimit"));
+        db::IdSequence ids = idsOf(database, QStringLiteral("DELIMITER_RECORDS"));
+        if (!ids)
+            return false;
         db::RowInserter rows(database, QStringLiteral("DELIMITER_RECORDS"),
                              {QStringLiteral("delimiter_ID"), QStringLiteral("traffic_id"),
                               QStringLiteral("Nodeno_intersection")});
@@ -194,7 +208,6 @@ namespace {
 
 struct CopiedTable {
     const char* table;
-    const char* key;
     int from;
     int to;
 };
@@ -211,7 +224,9 @@ bool copyChildRows(const QSqlDatabase& database, const CopiedTable& child, qint1
                                    {source}, &ok);
     if (!ok)
         return false;
-    db::IdSequence ids = idsOf(database, QString::fromLatin1(child.key));
+    db::IdSequence ids = idsOf(database, QString::fromLatin1(child.table));
+    if (!ids)
+        return false;
     db::RowInserter inserter(database, table.name,
                              QStringList{idColumn, QStringLiteral("traffic_id")} + copied);
     for (const QVariantList& row : rows)
@@ -248,15 +263,15 @@ bool copyScenario(const QSqlDatabase& database, qint16 source, qint16 target)
         return false;
 
     static const CopiedTable children[] = {
-        {"DURATION_DETAILS", "duration", 2, 2},
-        {"LINK_NAME_DATA", "linkname", 2, 4},
-        {"LINK_CHARACTERISTICS_DATA", "linkchar", 2, 18},
-        {"SIGNAL_INTERVALS", "signal", 2, 3},
-        {"TURNING_MOVEMENTS", "turnname", 2, 6},
-        {"FIXED_TIME_TRAFFIC", "fixdata1", 2, 4},
-        {"FIXED_TIME_TRAFFIC2", "fixdata2", 2, 3},
-        {"DELIMITER_RECORDS", "delimit", 2, 4},
-        {"LINK_VOLUMES", "linkvolume", 2, 6},
+        {"DURATION_DETAILS", 2, 2},
+        {"LINK_NAME_DATA", 2, 4},
+        {"LINK_CHARACTERISTICS_DATA", 2, 18},
+        {"SIGNAL_INTERVALS", 2, 3},
+        {"TURNING_MOVEMENTS", 2, 6},
+        {"FIXED_TIME_TRAFFIC", 2, 4},
+        {"FIXED_TIME_TRAFFIC2", 2, 3},
+        {"DELIMITER_RECORDS", 2, 4},
+        {"LINK_VOLUMES", 2, 6},
     };
     for (const CopiedTable& child : children)
         if (!copyChildRows(database, child, source, target))
@@ -268,15 +283,7 @@ bool copyScenario(const QSqlDatabase& database, qint16 source, qint16 target)
 
 bool deleteScenario(const QSqlDatabase& database, qint16 trafficId)
 {
-    for (const db::Table& table : db::tables()) {
-        const bool isTrafficTable = table.name == QLatin1String("TRAFFIC_MODEL")
-                                    || table.ownerColumn == QLatin1String("traffic_id");
-        if (!isTrafficTable)
-            continue;
-        if (!db::exec(database, QStringLiteral("DELETE FROM %1 WHERE traffic_id = ?").arg(table.name), {trafficId}))
-            return false;
-    }
-    return true;
+    return db::ScenarioRepository(database, db::trafficSchema()).remove(trafficId);
 }
 
 } // namespace quarvo::traffic

@@ -7,8 +7,8 @@
 
 namespace quarvo::traffic {
 
-// The next-id statement of a key of the store ("traffic", "duration", ...).
-QString nextIdStatement(const QString& key);
+// The next-id statement of a traffic table (master or child), by its name.
+QString nextIdStatement(const QString& table);
 
 // N durations of "900" and, per time period, the four entry volume rows.
 bool addTimePeriods(const QSqlDatabase& database, qint16 trafficId, int periods);

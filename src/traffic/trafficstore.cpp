@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "db/fieldrules.h"
 #include "db/rows.h"
+#include "db/scenariorepository.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 
@@ -13,7 +14,6 @@ namespace quarvo {
 
 namespace {
 
-const char* const kSaveRefused = "The traffic scenario could not be saved: the database refused a change.";
 const char* const kTimePeriodQuestion =
     "The number of Time Periods have been changed. All the old durations will be lost. Do you want to continue?";
 
@@ -47,23 +47,21 @@ VehicleBoxes VehicleBoxes::defaults()
 
 TrafficStore::TrafficStore(AppState& app) : m_app(app) {}
 
-qint32 TrafficStore::nextId(const QString& key) const
+db::ScenarioRepository TrafficStore::repository() const
 {
-    return db::nextIdFrom(m_app.database(), traffic::nextIdStatement(key));
+    return db::ScenarioRepository(m_app.database(), db::trafficSchema());
 }
 
-bool TrafficStore::isDuplicateName(const TrafficEditorState& state, const QString& name) const
+std::optional<qint32> TrafficStore::nextId(const QString& table) const
 {
-    const QString candidate = name.trimmed().toUpper();
-    if (state.records.enabled && !state.newScenarioMode
-        && state.records.selectedName().trimmed().toUpper() == candidate)
-        return false;
-    // Entries are compared trimmed as well, so that names differing only by
-    // surrounding blanks cannot both be stored.
-    for (const QString& entry : state.records.names)
-        if (entry.trimmed().toUpper() == candidate)
-            return true;
-    return false;
+    return db::nextIdFrom(m_app.database(), traffic::nextIdStatement(table));
+}
+
+std::optional<bool> TrafficStore::isDuplicateName(const TrafficEditorState& state, const QString& name) const
+{
+    // The names as stored now, so that a rename saved a moment ago, or a
+    // scenario another program added, counts too.
+    return repository().nameTaken(name, state.newScenarioMode ? 0 : state.loadedId);
 }
 
 bool TrafficStore::passesSeedRule(const QString& seed)
@@ -108,16 +106,13 @@ std::pair<QString, TrafficBox> TrafficStore::firstFailingCheck(const TrafficEdit
 void TrafficStore::list(TrafficEditorState& state)
 {
     state.records.clear();
-    QSqlQuery q(m_app.database());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT traffic_id, model_name FROM TRAFFIC_MODEL ORDER BY traffic_id"))) {
-        m_app.ui().message(QStringLiteral("Database Error while loading traffic module"), MessageIcon::Information);
+    const auto records = repository().list();
+    if (!records) {
+        m_app.ui().message(db::trafficSchema().listErrorMessage, MessageIcon::Information);
         return;
     }
-    while (q.next()) {
-        state.records.ids << q.value(0).toInt();
-        state.records.names << storedText(q.value(1));
-    }
+    state.records.ids = records->ids;
+    state.records.names = records->names;
     state.saveEnabled = !state.records.ids.isEmpty();
     if (state.records.ids.isEmpty()) {
         state.loadedId = 0;
@@ -235,113 +230,103 @@ void TrafficStore::deleteOrCancel(TrafficEditorState& state)
     }
     if (state.loadedId > 0) {
         db::Transaction transaction(m_app.database());
-        if (traffic::deleteScenario(m_app.database(), state.loadedId))
-            transaction.commit();
+        if (!transaction.isOpen() || !repository().remove(state.loadedId) || !transaction.commit()) {
+            m_app.ui().message(transaction.failureMessage(db::trafficSchema().deleteRefusedMessage));
+            return;
+        }
     }
-    const int remaining = db::scalar(m_app.database(), QStringLiteral("SELECT count(*) FROM TRAFFIC_MODEL")).toInt();
-    if (remaining == 0)
+    if (repository().count().value_or(1) == 0)
         state.boxes = TrafficMainBoxes::newScenarioDefaults(m_app.ui().today());
     list(state);
 }
 
 TrafficSaveResult TrafficStore::save(TrafficEditorState& state)
 {
-    const auto [message, focus] = firstFailingCheck(state, isDuplicateName(state, state.boxes.recordName));
+    const auto duplicate = isDuplicateName(state, state.boxes.recordName);
+    if (!duplicate) {
+        m_app.ui().message(db::trafficSchema().saveRefusedMessage);
+        return {false, TrafficBox::None};
+    }
+    const auto [message, focus] = firstFailingCheck(state, *duplicate);
     if (focus != TrafficBox::None) {
         // The typed values stay in the boxes so that only the refused one
         // needs mending.
         m_app.ui().message(message);
         return {false, focus};
     }
-    if (!state.newScenarioMode && !state.importing && !state.closing && !timePeriodCheck(state)) {
-        m_app.ui().message(QString::fromLatin1(kSaveRefused));
+    // The questions come first; the answers are carried out in the save's
+    // one unit of work, so that a refused save changes nothing.
+    const TimePeriodChange periods = (state.newScenarioMode || state.importing || state.closing)
+                                         ? TimePeriodChange::None
+                                         : askTimePeriodChange(state);
+
+    db::Transaction transaction(m_app.database());
+    std::optional<qint16> id = state.loadedId;
+    const bool appending = state.newScenarioMode || state.loadedId == 0;
+    QString refusal = db::trafficSchema().saveRefusedMessage;
+    if (transaction.isOpen() && appending)
+        id = repository().newScenarioId(&refusal);
+    const VehicleBoxes vehicle = appending ? VehicleBoxes::defaults() : state.vehicle;
+    const bool written = transaction.isOpen() && id && applyTimePeriodChange(state, *id, periods)
+                         && writeScenarioRows(state, *id, appending, vehicle) && transaction.commit();
+    if (!written) {
+        m_app.ui().message(transaction.isOpen() || transaction.wasBusy() ? transaction.failureMessage(refusal)
+                                                                          : refusal);
         return {false, TrafficBox::None};
     }
-    if (!writeMasterRow(state))
-        return {false, TrafficBox::None};
+
+    if (appending)
+        state.vehicle = vehicle;
     state.savedPeriods = fields::toInt16(state.boxes.timePeriods).value_or(state.savedPeriods);
     state.savedTimeStep = fields::toInt16(state.boxes.timeStep).value_or(state.savedTimeStep);
+    state.copySource = 0;
+    state.loadedId = *id;
     state.importing = false;
     state.mainBoxesLocked = false;
     state.changed = false;
+    m_app.currentTrafficId = *id;
+    // The record list shows the names as stored now.
+    leaveNewScenarioMode(state);
     return {true, TrafficBox::None};
 }
 
-bool TrafficStore::timePeriodCheck(TrafficEditorState& state)
+TrafficStore::TimePeriodChange TrafficStore::askTimePeriodChange(TrafficEditorState& state)
 {
     const int periods = fields::toInt16(state.boxes.timePeriods).value_or(0);
-    const qint16 id = static_cast<qint16>(state.records.selectedId());
     if (periods != state.savedPeriods) {
-        if (!m_app.ui().askYesNo(QString::fromLatin1(kTimePeriodQuestion))) {
-            state.boxes.timePeriods = QString::number(state.savedPeriods);
-            return true;
-        }
-        db::Transaction transaction(m_app.database());
-        const bool ok = db::exec(m_app.database(), QStringLiteral("DELETE FROM DURATION_DETAILS WHERE traffic_id = ?"), {id})
-                        && db::exec(m_app.database(), QStringLiteral("DELETE FROM LINK_VOLUMES WHERE traffic_id = ?"), {id})
-                        && traffic::addTimePeriods(m_app.database(), id, periods);
-        if (!ok || !transaction.commit())
-            return false;
-        state.savedPeriods = periods;
-        return true;
+        if (m_app.ui().askYesNo(QString::fromLatin1(kTimePeriodQuestion)))
+            return TimePeriodChange::Rebuild;
+        state.boxes.timePeriods = QString::number(state.savedPeriods);
+        return TimePeriodChange::None;
     }
     const auto step = fields::toInt16(state.boxes.timeStep);
-    if (step && *step != state.savedTimeStep) {
-        if (!m_app.ui().askYesNo(QString::fromLatin1(kTimePeriodQuestion)))
-            return true;
-        if (!db::exec(m_app.database(), QStringLiteral("UPDATE DURATION_DETAILS SET duration = '' WHERE traffic_id = ?"),
-                      {id}))
-            return false;
-        state.savedTimeStep = *step;
-    }
-    return true;
+    if (step && *step != state.savedTimeStep && m_app.ui().askYesNo(QString::fromLatin1(kTimePeriodQuestion)))
+        return TimePeriodChange::ClearDurations;
+    return TimePeriodChange::None;
 }
 
-bool TrafficStore::writeMasterRow(TrafficEditorState& state)
+bool TrafficStore::applyTimePeriodChange(const TrafficEditorState& state, qint16 id, TimePeriodChange change)
 {
-    QSqlDatabase database = m_app.database();
-    if (state.records.hasSelection())
-        m_app.currentTrafficId = static_cast<qint16>(state.records.selectedId());
-
-    const bool appending = state.newScenarioMode || state.loadedId == 0;
-    qint16 id = state.loadedId;
-    if (appending) {
-        const qint32 next = nextId(QStringLiteral("traffic"));
-        if (next > 32767) {
-            m_app.ui().message(QStringLiteral("No more traffic scenarios can be stored in this database."));
-            return false;
-        }
-        id = static_cast<qint16>(next);
+    const QSqlDatabase database = m_app.database();
+    switch (change) {
+    case TimePeriodChange::None:
+        return true;
+    case TimePeriodChange::Rebuild:
+        return repository().removeChildRows(QStringLiteral("DURATION_DETAILS"), id)
+               && repository().removeChildRows(QStringLiteral("LINK_VOLUMES"), id)
+               && traffic::addTimePeriods(database, id, fields::toInt16(state.boxes.timePeriods).value_or(0));
+    case TimePeriodChange::ClearDurations:
+        return db::exec(database, QStringLiteral("UPDATE DURATION_DETAILS SET duration = '' WHERE traffic_id = ?"), {id});
     }
-
-    db::Transaction transaction(database);
-    const VehicleBoxes vehicle = appending ? VehicleBoxes::defaults() : state.vehicle;
-    if (!writeScenarioRows(state, id, appending, vehicle) || !transaction.commit()) {
-        m_app.ui().message(QString::fromLatin1(kSaveRefused));
-        return false;
-    }
-    if (appending)
-        state.vehicle = vehicle;
-    m_app.currentTrafficId = id;
-    state.copySource = 0;
-    state.loadedId = id;
-
-    const bool tableEmpty =
-        db::scalar(database, QStringLiteral("SELECT count(*) FROM TRAFFIC_MODEL")).toInt() == 0;
-    if (state.newScenarioMode || tableEmpty)
-        leaveNewScenarioMode(state);
-    return true;
+    return false;
 }
 
 bool TrafficStore::writeScenarioRows(const TrafficEditorState& state, qint16 id, bool appending,
                                      const VehicleBoxes& vehicle)
 {
     QSqlDatabase database = m_app.database();
-    // Rows left under a reused id by an older database must not become this
-    // scenario's rows.
     if (appending
-        && (!traffic::deleteScenario(database, id)
-            || !db::exec(database, QStringLiteral("INSERT INTO TRAFFIC_MODEL (traffic_id) VALUES (?)"), {id})
+        && (!db::exec(database, QStringLiteral("INSERT INTO TRAFFIC_MODEL (traffic_id) VALUES (?)"), {id})
             || !db::exec(database, QStringLiteral("INSERT INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {id})))
         return false;
 
@@ -382,8 +367,8 @@ bool TrafficStore::writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle
     }
     values << trafficId;
     QSqlDatabase database = m_app.database();
-    db::exec(database, QStringLiteral("INSERT OR IGNORE INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {trafficId});
-    return db::exec(database,
+    return db::exec(database, QStringLiteral("INSERT OR IGNORE INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {trafficId})
+           && db::exec(database,
                     QStringLiteral("UPDATE VEHICLE_INFO SET %1 WHERE traffic_id = ?")
                         .arg(assignments.join(QStringLiteral(", "))),
                     values);
@@ -393,8 +378,8 @@ bool TrafficStore::saveVehicle(TrafficEditorState& state)
 {
     if (state.loadedId > 0) {
         db::Transaction transaction(m_app.database());
-        if (!writeVehicleRow(state.loadedId, state.vehicle) || !transaction.commit()) {
-            m_app.ui().message(QString::fromLatin1(kSaveRefused));
+        if (!transaction.isOpen() || !writeVehicleRow(state.loadedId, state.vehicle) || !transaction.commit()) {
+            m_app.ui().message(transaction.failureMessage(db::trafficSchema().saveRefusedMessage));
             return false;
         }
     }

@@ -6,7 +6,10 @@
 
 #include "trafficeditorstate.h"
 
+#include "db/scenariorepository.h"
+
 #include <QString>
+#include <optional>
 
 namespace quarvo {
 
@@ -40,10 +43,12 @@ public:
     bool saveVehicle(TrafficEditorState& state);
     void reloadVehicle(TrafficEditorState& state);
 
-    // One more than the largest id of the table the key names ("traffic",
-    // "duration", "linkname", ...); 1 for an empty table.
-    qint32 nextId(const QString& key) const;
-    bool isDuplicateName(const TrafficEditorState& state, const QString& name) const;
+    // One more than the largest id of the named traffic table; 1 for an
+    // empty table; nothing when the database cannot be read.
+    std::optional<qint32> nextId(const QString& table) const;
+    // Whether another stored scenario has the name; nothing when the names
+    // cannot be read.
+    std::optional<bool> isDuplicateName(const TrafficEditorState& state, const QString& name) const;
 
     // The first failing save check: its message and the box to focus.
     static std::pair<QString, TrafficBox> firstFailingCheck(const TrafficEditorState& state,
@@ -51,9 +56,10 @@ public:
     static bool passesSeedRule(const QString& seed);
 
 private:
-    bool writeMasterRow(TrafficEditorState& state);
-    // False when the database refused the regeneration.
-    bool timePeriodCheck(TrafficEditorState& state);
+    enum class TimePeriodChange { None, Rebuild, ClearDurations };
+    db::ScenarioRepository repository() const;
+    TimePeriodChange askTimePeriodChange(TrafficEditorState& state);
+    bool applyTimePeriodChange(const TrafficEditorState& state, qint16 id, TimePeriodChange change);
     bool writeScenarioRows(const TrafficEditorState& state, qint16 id, bool appending, const VehicleBoxes& vehicle);
     bool writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle);
 

@@ -7,12 +7,16 @@ namespace quarvo {
 
 namespace {
 
+// `ok` turns false, and stays so, when a statement fails: a read that
+// failed is never taken for a table without rows.
 QList<NamedRow> named(const QSqlDatabase& database, const QString& table, const QString& conditionAndOrder,
-                      const QVariantList& values)
+                      const QVariantList& values, bool& ok)
 {
     QList<NamedRow> out;
+    bool ran = false;
     const auto rows = db::fetchAll(database, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, conditionAndOrder),
-                                   values);
+                                   values, &ran);
+    ok = ok && ran;
     for (const QVariantList& r : rows)
         out << NamedRow(table, r);
     return out;
@@ -20,46 +24,56 @@ QList<NamedRow> named(const QSqlDatabase& database, const QString& table, const 
 
 } // namespace
 
-std::optional<TrafficScenarioRows> readTrafficScenario(const QSqlDatabase& database, qint16 trafficId)
+std::optional<TrafficScenarioRows> readTrafficScenario(const QSqlDatabase& database, qint16 trafficId, bool* readFailed)
 {
     const QVariantList id{trafficId};
-    const QList<NamedRow> master = named(database, QStringLiteral("TRAFFIC_MODEL"), QStringLiteral("traffic_id = ?"), id);
-    if (master.isEmpty())
+    bool ok = true;
+    const QList<NamedRow> master = named(database, QStringLiteral("TRAFFIC_MODEL"), QStringLiteral("traffic_id = ?"), id, ok);
+    if (readFailed)
+        *readFailed = !ok;
+    if (!ok || master.isEmpty())
         return std::nullopt;
     TrafficScenarioRows rows;
     rows.master = master.first();
     rows.durations = named(database, QStringLiteral("DURATION_DETAILS"),
-                           QStringLiteral("traffic_id = ? ORDER BY duration_Id"), id);
-    rows.linkNames = named(database, QStringLiteral("LINK_NAME_DATA"), QStringLiteral("traffic_id = ? ORDER BY link_Id"), id);
+                           QStringLiteral("traffic_id = ? ORDER BY duration_Id"), id, ok);
+    rows.linkNames = named(database, QStringLiteral("LINK_NAME_DATA"), QStringLiteral("traffic_id = ? ORDER BY link_Id"), id, ok);
     rows.linkCharacteristics =
         named(database, QStringLiteral("LINK_CHARACTERISTICS_DATA"),
-              QStringLiteral("traffic_id = ? ORDER BY link_type, upst_nodeno, downst_nodeno, link_char_id"), id);
+              QStringLiteral("traffic_id = ? ORDER BY link_type, upst_nodeno, downst_nodeno, link_char_id"), id, ok);
     rows.turningMovements =
         named(database, QStringLiteral("TURNING_MOVEMENTS"),
-              QStringLiteral("traffic_id = ? ORDER BY downst_nodeno DESC, upst_nodeno DESC, turning_Id"), id);
+              QStringLiteral("traffic_id = ? ORDER BY downst_nodeno DESC, upst_nodeno DESC, turning_Id"), id, ok);
     rows.fixedTimeNodes = named(database, QStringLiteral("FIXED_TIME_TRAFFIC"),
                                 QStringLiteral("traffic_id = ? AND inter_nodeno <> 1 ORDER BY inter_nodeno, Fixed_traffic_ID"),
-                                id);
+                                id, ok);
     rows.signalIntervals = named(database, QStringLiteral("SIGNAL_INTERVALS"),
-                                 QStringLiteral("traffic_id = ? ORDER BY signal_ID"), id);
+                                 QStringLiteral("traffic_id = ? ORDER BY signal_ID"), id, ok);
     rows.fixedTimeCodes = named(database, QStringLiteral("FIXED_TIME_TRAFFIC2"),
-                                QStringLiteral("traffic_id = ? ORDER BY Fixed_traffic_ID2"), id);
+                                QStringLiteral("traffic_id = ? ORDER BY Fixed_traffic_ID2"), id, ok);
     rows.firstPeriodVolumes = named(database, QStringLiteral("LINK_VOLUMES"),
-                                    QStringLiteral("traffic_id = ? AND iteration = 1 ORDER BY upst_nodeno, link_volume_ID"), id);
+                                    QStringLiteral("traffic_id = ? AND iteration = 1 ORDER BY upst_nodeno, link_volume_ID"), id, ok);
     rows.laterVolumes =
         named(database, QStringLiteral("LINK_VOLUMES"),
-              QStringLiteral("traffic_id = ? AND iteration <> 1 ORDER BY iteration, upst_nodeno, link_volume_ID"), id);
-    const QList<NamedRow> vehicle = named(database, QStringLiteral("VEHICLE_INFO"), QStringLiteral("traffic_id = ?"), id);
+              QStringLiteral("traffic_id = ? AND iteration <> 1 ORDER BY iteration, upst_nodeno, link_volume_ID"), id, ok);
+    const QList<NamedRow> vehicle = named(database, QStringLiteral("VEHICLE_INFO"), QStringLiteral("traffic_id = ?"), id, ok);
     if (!vehicle.isEmpty())
         rows.vehicle = vehicle.first();
     rows.nodeCoordinates = named(database, QStringLiteral("DELIMITER_RECORDS"),
-                                 QStringLiteral("traffic_id = ? ORDER BY delimiter_ID"), id);
+                                 QStringLiteral("traffic_id = ? ORDER BY delimiter_ID"), id, ok);
+    if (readFailed)
+        *readFailed = !ok;
+    if (!ok)
+        return std::nullopt;
     return rows;
 }
 
 TrafficCards trafficCardsFor(const QSqlDatabase& database, qint16 trafficId)
 {
-    const auto rows = readTrafficScenario(database, trafficId);
+    bool readFailed = false;
+    const auto rows = readTrafficScenario(database, trafficId, &readFailed);
+    if (readFailed)
+        return {{}, QStringLiteral("The traffic scenario cannot be written: the database could not be read.")};
     if (!rows)
         return {{}, QStringLiteral("The traffic scenario cannot be written: scenario %1 is not in the database.").arg(trafficId)};
     TrafficCards cards = writeTrafficCards(*rows);
@@ -68,22 +82,20 @@ TrafficCards trafficCardsFor(const QSqlDatabase& database, qint16 trafficId)
     return cards;
 }
 
-TrafficWriteOutcome writeTrafficInputFile(AppState& app, qint16 selectedId)
+TrafficWriteOutcome writeTrafficInputFile(AppState& app, qint16 trafficId, const QString& destination)
 {
     TrafficWriteOutcome outcome;
-    if (!app.batchRun)
-        app.currentTrafficId = selectedId;
-    const TrafficCards cards = trafficCardsFor(app.database(), app.currentTrafficId);
+    if (destination.isEmpty())
+        app.currentTrafficId = trafficId;
+    const TrafficCards cards = trafficCardsFor(app.database(), trafficId);
     if (!cards.ok()) {
         outcome.message = cards.missingValue;
         app.ui().message(outcome.message);
         return outcome;
     }
 
-    QString path;
-    if (app.batchRun) {
-        path = app.appFile(QStringLiteral("netsim.trf"));
-    } else {
+    QString path = destination;
+    if (path.isEmpty()) {
         path = app.ui().chooseSaveFile(FileFilter{QString::fromLatin1(kTrafficInputFilter)});
         if (path.trimmed().isEmpty()) {
             outcome.status = TrafficWriteOutcome::Cancelled;

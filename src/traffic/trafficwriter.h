@@ -12,8 +12,10 @@ struct AppState;
 
 inline constexpr const char* kTrafficInputFilter = "traffic Input Files (*.trf)|*.trf";
 
-// The scenario's rows in card order; nothing when its master row is missing.
-std::optional<TrafficScenarioRows> readTrafficScenario(const QSqlDatabase& database, qint16 trafficId);
+// The scenario's rows in card order; nothing when its master row is missing
+// or when a table could not be read (then `readFailed` is set).
+std::optional<TrafficScenarioRows> readTrafficScenario(const QSqlDatabase& database, qint16 trafficId,
+                                                       bool* readFailed = nullptr);
 
 // Reads the scenario and builds its cards; on a missing master row or value
 // the cards carry the reason as a full sentence.
@@ -25,10 +27,9 @@ struct TrafficWriteOutcome {
     QString message; // why nothing was written
 };
 
-// Write to File: with the batch-run flag set, the current traffic id's
-// scenario goes to {app}/netsim.trf without a dialog; otherwise the scenario
-// selected in the editor (`selectedId`) becomes current and the user chooses
-// the file. A missing value writes nothing and says which.
-TrafficWriteOutcome writeTrafficInputFile(AppState& app, qint16 selectedId);
+// Writes the scenario `trafficId` to `destination` (a run's fixed file). With
+// no destination it is Write to File: the scenario becomes the current one
+// and the user chooses the file. A missing value writes nothing and says which.
+TrafficWriteOutcome writeTrafficInputFile(AppState& app, qint16 trafficId, const QString& destination = {});
 
 } // namespace quarvo

@@ -19,7 +19,7 @@ int trafficScenario(test::TestDatabase& db)
     TrafficEditorState editor;
     store.list(editor);
     store.beginNew(editor);
-    editor.boxes.recordName = "Run " + QString::number(store.nextId("traffic"));
+    editor.boxes.recordName = "Run " + QString::number(store.nextId("TRAFFIC_MODEL").value_or(0));
     editor.boxes.timeStep = "60";
     editor.boxes.timePeriods = "1";
     return store.save(editor).saved ? db.state().currentTrafficId : 0;

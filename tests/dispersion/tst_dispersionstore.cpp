@@ -221,7 +221,7 @@ void DispersionStoreTest::duplicateNames()
     QVERIFY(f.create(" Spaced ") > 0); // the last one stays selected
     if (newScenario)
         f.store.beginNew(f.editor);
-    QCOMPARE(f.store.isDuplicateName(f.editor, candidate), duplicate);
+    QCOMPARE(f.store.isDuplicateName(f.editor, candidate), std::optional<bool>(duplicate));
     f.editor.boxes.recordName = candidate;
     QCOMPARE(f.store.save(f.editor).saved, !duplicate);
 }
@@ -344,14 +344,17 @@ void DispersionStoreTest::deleteRemovesChildRows()
     QCOMPARE(f.editor.records.names, QStringList{"A"});
     QCOMPARE(f.editor.loadedId, qint16(1));
 
-    // the next scenario takes id 2 again and sees only its own rows, also
-    // where an older database kept a removed scenario's rows under the id
+    // the next scenario takes id 2 again; where an older database kept a
+    // removed scenario's rows under the next id, a new scenario passes over
+    // that id: it neither adopts nor deletes rows it did not create
     QVERIFY(f.db.exec("INSERT INTO link_data (link_Id, dispersion_id, serial_no) VALUES (500, 3, '99')"));
     QVERIFY(f.db.exec("INSERT INTO signal_phases (signal_Id, dispersion_id, phase_time) VALUES (500, 3, '77')"));
     QCOMPARE(f.create("C"), 2);
-    QCOMPARE(f.create("D"), 3);
-    QCOMPARE(f.count("link_data", 3), 8);
-    QCOMPARE(f.count("signal_phases", 3), 0);
+    QCOMPARE(f.create("D"), 4);
+    QCOMPARE(f.count("link_data", 3), 1);
+    QCOMPARE(f.count("signal_phases", 3), 1);
+    QCOMPARE(f.count("link_data", 4), 8);
+    QCOMPARE(f.count("signal_phases", 4), 0);
 
     // Cancel of New writes nothing and reloads a scenario
     f.store.beginNew(f.editor);
@@ -366,7 +369,7 @@ void DispersionStoreTest::deleteRemovesChildRows()
     f.store.deleteOrCancel(f.editor);
     f.store.deleteOrCancel(f.editor);
     QCOMPARE(f.db.count("DISPERSION_MODEL"), 0);
-    QCOMPARE(f.db.count("link_data"), 0);
+    QCOMPARE(f.db.count("link_data"), 1); // only the row no scenario of this program made
     QCOMPARE(f.editor.loadedId, qint16(0));
     QVERIFY(!f.editor.rowSets.isAttached());
 }

@@ -273,9 +273,8 @@ void DispersionWriterTest::fileStepBatchAndDialog()
     QVERIFY(db.exec("INSERT INTO signal_phases (signal_Id, dispersion_id, phase_time) VALUES (1, 3, '45')"));
     AppState& app = db.state();
 
-    app.batchRun = true;
     app.currentDispersionId = 3;
-    const DispersionWriteOutcome batch = writeDispersionInputFile(app, 99); // the editor's id is not used
+    const DispersionWriteOutcome batch = writeDispersionInputFile(app, 3, app.appFile("quarvo.dat"));
     QCOMPARE(batch.status, DispersionWriteOutcome::Written);
     QCOMPARE(batch.path, app.appFile("quarvo.dat"));
     QCOMPARE(app.currentDispersionId, qint16(3));
@@ -293,13 +292,12 @@ void DispersionWriterTest::fileStepBatchAndDialog()
 
     // writing again replaces the file with identical content
     QVERIFY(db.exec("INSERT INTO DISPERSION_MODEL (dispersion_id, model_name) VALUES (4, 'T')"));
-    QCOMPARE(writeDispersionInputFile(app, 4).status, DispersionWriteOutcome::Written);
+    QCOMPARE(writeDispersionInputFile(app, 3, app.appFile("quarvo.dat")).status, DispersionWriteOutcome::Written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
     file.close();
 
     // outside a run: the editor's scenario becomes current and the user names the file
-    app.batchRun = false;
     const QString chosen = db.folder() + "/chosen.dat";
     db.platform().saveNames.enqueue(chosen);
     const DispersionWriteOutcome chosenOutcome = writeDispersionInputFile(app, 4);
@@ -320,10 +318,8 @@ void DispersionWriterTest::missingMainRowWritesNothing()
 {
     test::TestDatabase db;
     AppState& app = db.state();
-    app.batchRun = true;
-    app.currentDispersionId = 7;
     QVERIFY(db.exec("INSERT INTO receptor_data (receptor_Id, dispersion_id) VALUES (1, 7)")); // an orphan
-    const DispersionWriteOutcome outcome = writeDispersionInputFile(app, 0);
+    const DispersionWriteOutcome outcome = writeDispersionInputFile(app, 7, app.appFile("quarvo.dat"));
     QCOMPARE(outcome.status, DispersionWriteOutcome::Failed);
     QCOMPARE(db.platform().messages, QStringList{"There are no valid data to Write to File"});
     QVERIFY(!QFile::exists(app.appFile("quarvo.dat")));

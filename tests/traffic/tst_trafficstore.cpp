@@ -104,9 +104,9 @@ void TrafficStoreTest::childIdsFollowTableWideMaximum()
     TrafficEditorState editor;
     QCOMPARE(createScenario(store, editor, "A", "2"), 1);
     QCOMPARE(db.rows("SELECT duration_Id FROM DURATION_DETAILS WHERE traffic_id = 1"), (QStringList{"51", "52"}));
-    QCOMPARE(store.nextId("duration"), 53);
-    QCOMPARE(store.nextId("signal"), 11);
-    QCOMPARE(store.nextId("traffic"), 2);
+    QCOMPARE(store.nextId("DURATION_DETAILS"), std::optional<qint32>(53));
+    QCOMPARE(store.nextId("SIGNAL_INTERVALS"), std::optional<qint32>(11));
+    QCOMPARE(store.nextId("TRAFFIC_MODEL"), std::optional<qint32>(2));
 }
 
 void TrafficStoreTest::saveChecks_data()
@@ -195,7 +195,7 @@ void TrafficStoreTest::duplicateNames()
     TrafficEditorState editor;
     QVERIFY(createScenario(store, editor, "Main St") > 0);
     store.beginNew(editor);
-    QCOMPARE(store.isDuplicateName(editor, name), duplicate);
+    QCOMPARE(store.isDuplicateName(editor, name), std::optional<bool>(duplicate));
 }
 
 void TrafficStoreTest::ownNamePassesOnResave()

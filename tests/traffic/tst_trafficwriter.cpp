@@ -225,9 +225,7 @@ void TrafficWriterTest::missingValueWritesNothing()
 
     const QString target = db.folder() + "/netsim.trf";
     QVERIFY(textfile::writeLines(target, {"old content"}, nullptr));
-    db.state().batchRun = true;
-    db.state().currentTrafficId = 1;
-    const TrafficWriteOutcome outcome = writeTrafficInputFile(db.state(), 0);
+    const TrafficWriteOutcome outcome = writeTrafficInputFile(db.state(), 1, target);
     QCOMPARE(outcome.status, TrafficWriteOutcome::Failed);
     const QString expected =
         "The traffic scenario cannot be written: card 11 of link 8011-111 has no number of through lanes.";
@@ -262,8 +260,7 @@ void TrafficWriterTest::saveDialogAndBatchDestination()
     QCOMPARE(bytes.count("\r\n"), 90);
     QVERIFY(bytes.endsWith("   1\r\n") || bytes.endsWith("210\r\n"));
 
-    db.state().batchRun = true;
-    outcome = writeTrafficInputFile(db.state(), 0);
+    outcome = writeTrafficInputFile(db.state(), static_cast<qint16>(id), db.folder() + "/netsim.trf");
     QCOMPARE(outcome.path, db.folder() + "/netsim.trf");
     QCOMPARE(db.platform().filters.size(), 2); // no dialog in batch use
 }
