@@ -36,23 +36,42 @@ void CorePlatform::processEvents()
     QCoreApplication::processEvents();
 }
 
-void CorePlatform::beginRun()
+namespace {
+volatile sig_atomic_t g_runningGroup = 0;
+} // namespace
+
+pid_t runningProcessGroup()
 {
-    m_cancelRequested = false;
+    return static_cast<pid_t>(g_runningGroup);
 }
 
-void CorePlatform::endRun() {}
+void CorePlatform::beginRun()
+{
+    m_runs.push_back(std::make_shared<RunState>());
+}
+
+void CorePlatform::endRun()
+{
+    if (!m_runs.empty())
+        m_runs.pop_back();
+}
+
+std::shared_ptr<CorePlatform::RunState> CorePlatform::currentRun()
+{
+    return m_runs.empty() ? std::make_shared<RunState>() : m_runs.back();
+}
 
 bool CorePlatform::pause(int milliseconds)
 {
-    if (milliseconds > 0 && !m_cancelRequested) {
+    const std::shared_ptr<RunState> run = currentRun();
+    if (milliseconds > 0 && !run->cancelled) {
         QEventLoop loop;
-        m_pauseLoop = &loop;
+        run->pauseLoop = &loop;
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         loop.exec();
-        m_pauseLoop = nullptr;
+        run->pauseLoop = nullptr;
     }
-    return !m_cancelRequested;
+    return !run->cancelled;
 }
 
 void CorePlatform::watchProcess(QProcess& process, const LaunchRequest&)
@@ -77,7 +96,8 @@ ProcessOutcome CorePlatform::runAndWait(const LaunchRequest& request)
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     watchProcess(process, request);
 
-    if (m_cancelRequested) {
+    const std::shared_ptr<RunState> run = currentRun();
+    if (run->cancelled) {
         outcome.cancelled = true;
         outcome.errorText = QStringLiteral("cancelled before the start");
         return outcome;
@@ -88,29 +108,35 @@ ProcessOutcome CorePlatform::runAndWait(const LaunchRequest& request)
         return outcome;
     }
     outcome.started = true;
-    m_running = &process;
+    run->process = &process;
+    g_runningGroup = static_cast<sig_atomic_t>(process.processId());
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
-    m_running = nullptr;
+    g_runningGroup = 0;
+    run->process = nullptr;
 
-    outcome.cancelled = m_cancelRequested;
+    outcome.cancelled = run->cancelled;
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return outcome;
 }
 
 void CorePlatform::cancelRun()
 {
-    m_cancelRequested = true;
-    if (m_pauseLoop)
-        m_pauseLoop->quit();
-    if (!m_running)
-        return;
-    const qint64 pid = m_running->processId();
-    if (pid > 0)
-        ::kill(-static_cast<pid_t>(pid), SIGKILL);
-    m_running->kill();
+    for (const std::shared_ptr<RunState>& run : m_runs) {
+        run->cancelled = true;
+        if (run->pauseLoop)
+            run->pauseLoop->quit();
+        if (!run->process)
+            continue;
+        // The batch file's shell leads a group of its own: the whole group,
+        // every program it started, is ended.
+        const qint64 pid = run->process->processId();
+        if (pid > 0)
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        run->process->kill();
+    }
 }
 
 QDate CorePlatform::today() const { return QDate::currentDate(); }

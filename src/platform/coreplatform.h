@@ -9,6 +9,9 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
+#include <memory>
+#include <sys/types.h>
+#include <vector>
 
 namespace quarvo {
 
@@ -36,6 +39,8 @@ public:
     quint32 randomNumber() override;
 
     void setDefaultAnswer(bool yes) { m_defaultAnswer = yes; }
+    // Whether a run begun with beginRun() has not ended yet.
+    bool runActive() const { return !m_runs.empty(); }
 
 protected:
     // Called with the started process before the wait, so that a console
@@ -43,10 +48,21 @@ protected:
     virtual void watchProcess(QProcess& process, const LaunchRequest& request);
 
 private:
+    // Each run has its own cancel: a run cancelled during its pause stays
+    // cancelled even when another run begins and ends before its pause does.
+    struct RunState {
+        bool cancelled = false;
+        QPointer<QEventLoop> pauseLoop;
+        QPointer<QProcess> process;
+    };
+    std::shared_ptr<RunState> currentRun();
+
     bool m_defaultAnswer = false;
-    QPointer<QProcess> m_running;
-    QPointer<QEventLoop> m_pauseLoop;
-    bool m_cancelRequested = false;
+    std::vector<std::shared_ptr<RunState>> m_runs;
 };
+
+// The process group of the model programs running now; 0 when none runs.
+// Safe to read from a signal handler.
+pid_t runningProcessGroup();
 
 } // namespace quarvo

@@ -143,8 +143,9 @@ void WidgetPlatform::beginRun()
 
 void WidgetPlatform::endRun()
 {
+    CorePlatform::endRun();
     if (m_runningSink)
-        m_runningSink(false);
+        m_runningSink(runActive());
 }
 
 void WidgetPlatform::setBusy(bool busy)

@@ -2,7 +2,10 @@
 #include "app/appstate.h"
 #include "textfile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -17,8 +20,9 @@ QString singleQuoted(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-// Each line runs as it stands; a status of 126 (not executable) or 127 (not
-// found) is noted so that the run can say which program did not start.
+// Each line runs as it stands; a status other than 0 is noted so that the
+// run can say which program did not start (126 not executable, 127 not
+// found) or failed.
 QString scriptFor(const QStringList& lines)
 {
     QString script;
@@ -26,20 +30,25 @@ QString scriptFor(const QStringList& lines)
         if (line.trimmed().isEmpty())
             continue;
         script += line + QLatin1Char('\n');
-        script += QStringLiteral("quarvo_status=$?; if [ $quarvo_status -eq 126 ] || [ $quarvo_status -eq 127 ]; "
+        script += QStringLiteral("quarvo_status=$?; if [ $quarvo_status -ne 0 ]; "
                                  "then printf '%s\\t%s\\n' \"$quarvo_status\" %1 >> \"$QUARVO_RUN_STATUS\"; fi\n")
                       .arg(singleQuoted(line));
     }
     return script;
 }
 
-QString startFailure(const QString& statusLine)
+void noteStatus(const QString& statusLine, BatchRunResult& result)
 {
-    const QString status = statusLine.section(QLatin1Char('\t'), 0, 0);
+    const int status = statusLine.section(QLatin1Char('\t'), 0, 0).toInt();
     const QString program = programOfLine(statusLine.section(QLatin1Char('\t'), 1));
-    if (status == QLatin1String("126"))
-        return QStringLiteral("The program %1 could not be started: it is not executable.").arg(program);
-    return QStringLiteral("The program %1 could not be started: it was not found.").arg(program);
+    if (status == 126)
+        result.startFailures << QStringLiteral("The program %1 could not be started: it is not executable.").arg(program);
+    else if (status == 127)
+        result.startFailures << QStringLiteral("The program %1 could not be started: it was not found.").arg(program);
+    else if (status > 128)
+        result.programFailures << QStringLiteral("The program %1 was ended by signal %2.").arg(program).arg(status - 128);
+    else
+        result.programFailures << QStringLiteral("The program %1 failed with exit status %2.").arg(program).arg(status);
 }
 
 } // namespace
@@ -62,7 +71,46 @@ QString programOfLine(const QString& line)
     return program;
 }
 
-BatchRunResult launchAndWait(AppState& app, const QString& batchName)
+QString unusableFolderReason(const QString& appFolder)
+{
+    if (appFolder.contains(QLatin1Char('\n')) || appFolder.contains(QLatin1Char('\r')))
+        return QStringLiteral("The model programs cannot be started from the folder %1: its name holds a line break. "
+                              "Please move QUARVO to a folder whose name has none.")
+            .arg(appFolder);
+    return QString();
+}
+
+struct RunFolderLock::Lock {
+    explicit Lock(const QString& path) : file(path) {}
+    QLockFile file;
+    bool held = false;
+};
+
+RunFolderLock::RunFolderLock(const QString& appFolder)
+    : m_lock(new Lock(QDir(appFolder).filePath(QStringLiteral("quarvo.run.lock")))), m_folder(appFolder)
+{
+    m_lock->file.setStaleLockTime(0); // a lock left by a run that died is taken over
+    m_lock->held = m_lock->file.tryLock(0);
+}
+
+RunFolderLock::~RunFolderLock()
+{
+    if (m_lock->held)
+        m_lock->file.unlock();
+    delete m_lock;
+}
+
+bool RunFolderLock::acquired() const
+{
+    return m_lock->held;
+}
+
+QString RunFolderLock::refusal() const
+{
+    return QStringLiteral("Another model run is under way in the folder %1. Please wait until it has ended.").arg(m_folder);
+}
+
+BatchRunResult launchAndWait(AppState& app, const QString& batchName, const QStringList& staleOutputs)
 {
     BatchRunResult result;
     Platform& ui = app.ui();
@@ -73,6 +121,14 @@ BatchRunResult launchAndWait(AppState& app, const QString& batchName)
         result.cancelled = true;
         return result;
     }
+
+    const QString unusable = unusableFolderReason(app.appFolder);
+    if (!unusable.isEmpty()) {
+        result.startFailures << unusable;
+        return result;
+    }
+    for (const QString& name : staleOutputs)
+        QFile::remove(app.appFile(name));
 
     const QString batchPath = app.appFile(batchName);
     QStringList lines;
@@ -106,7 +162,7 @@ BatchRunResult launchAndWait(AppState& app, const QString& batchName)
     if (QFileInfo::exists(statusFile)
         && textfile::readLines(statusFile, &statusLines, nullptr, textfile::Encoding::FileNames))
         for (const QString& statusLine : statusLines)
-            result.startFailures << startFailure(statusLine);
+            noteStatus(statusLine, result);
     return result;
 }
 

@@ -14,12 +14,40 @@ struct BatchRunResult {
     bool cancelled = false; // ended early, or not started, by Cancel
     // One sentence per program that could not be started, naming it.
     QStringList startFailures;
+    // One sentence per program that ended with a failure status or by a
+    // signal, naming it and the status.
+    QStringList programFailures;
 };
 
 // Lets window events run, pauses for the application's launch pause, then
-// runs the batch file's lines under /bin/sh (carriage returns removed) in the
-// application folder, in the run window style, and waits for the end.
-BatchRunResult launchAndWait(AppState& app, const QString& batchName);
+// removes the previous run's outputs `staleOutputs` (names in the application
+// folder), runs the batch file's lines under /bin/sh (carriage returns
+// removed) in the application folder, in the run window style, and waits for
+// the end. A run cancelled during the pause starts nothing and removes
+// nothing.
+BatchRunResult launchAndWait(AppState& app, const QString& batchName, const QStringList& staleOutputs = {});
+
+// Why the model programs cannot be started from the application folder
+// (a name that no batch file line can hold); empty when they can.
+QString unusableFolderReason(const QString& appFolder);
+
+// The exclusive use of an application folder by one run at a time, across
+// programs: a second run in the same folder is refused while one is under way.
+class RunFolderLock {
+public:
+    explicit RunFolderLock(const QString& appFolder);
+    ~RunFolderLock();
+    RunFolderLock(const RunFolderLock&) = delete;
+    RunFolderLock& operator=(const RunFolderLock&) = delete;
+    bool acquired() const;
+    // The message for a run that did not get the folder.
+    QString refusal() const;
+
+private:
+    struct Lock;
+    Lock* m_lock;
+    QString m_folder;
+};
 
 // The program a batch file line starts: its first word, unquoted.
 QString programOfLine(const QString& line);

@@ -43,12 +43,13 @@ void saveOptions(const QSqlDatabase& database, int showGettingStarted, int runWi
     q.exec();
 }
 
-void recordLastTrafficRun(const QSqlDatabase& database, qint32 trafficId)
+bool recordLastTrafficRun(const QSqlDatabase& database, qint32 trafficId)
 {
     QSqlQuery q(database);
-    q.prepare(QStringLiteral("update file_locations set traffic_lastrun = ?"));
+    if (!q.prepare(QStringLiteral("update file_locations set traffic_lastrun = ?")))
+        return false;
     q.addBindValue(trafficId);
-    q.exec();
+    return q.exec();
 }
 
 } // namespace quarvo::settings

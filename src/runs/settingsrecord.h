@@ -34,8 +34,9 @@ void loadStartupOptions(AppState& state);
 // The Options dialog's update; errors are ignored (no row: nothing changes).
 void saveOptions(const QSqlDatabase& database, int showGettingStarted, int runWindowStyle);
 
-// Stores the id of the traffic scenario run last.
-void recordLastTrafficRun(const QSqlDatabase& database, qint32 trafficId);
+// Stores the id of the traffic scenario run last; false when the database
+// refused it.
+bool recordLastTrafficRun(const QSqlDatabase& database, qint32 trafficId);
 
 } // namespace settings
 } // namespace quarvo

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace quarvo::textfile {
@@ -11,6 +12,13 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error, E
     for (const QString& line : lines) {
         content += encoding == Encoding::FileNames ? QFile::encodeName(line) : line.toLatin1();
         content += "\r\n";
+    }
+    // A device, a pipe or a folder under the name is never replaced by a file.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 exists and is not a regular file").arg(path);
+        return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {

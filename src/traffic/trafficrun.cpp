@@ -31,6 +31,13 @@ TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficI
     TrafficRunResult result;
     result.reportPath = app.appFile(QString::fromLatin1(runfiles::kNetsimReport));
 
+    const RunFolderLock folderLock(app.appFolder);
+    if (!folderLock.acquired()) {
+        result.failure = folderLock.refusal();
+        ui.message(result.failure);
+        return result;
+    }
+
     v.setRunControlsEnabled(false);
     v.setRunFile(QString());
     v.showProgress();
@@ -44,9 +51,8 @@ TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficI
         return result;
     };
 
-    app.batchRun = true;
-    const TrafficWriteOutcome written = writeTrafficInputFile(app, trafficId);
-    app.batchRun = false;
+    const TrafficWriteOutcome written =
+        writeTrafficInputFile(app, trafficId, app.appFile(QString::fromLatin1(runfiles::kNetsimInput)));
     if (written.status != TrafficWriteOutcome::Written) {
         result.failure = written.message; // already shown by the writer
         return finish();
@@ -59,22 +65,29 @@ TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficI
         ui.message(result.failure);
         return finish();
     }
-    runfiles::removeStaleOutputs(app, {QString::fromLatin1(runfiles::kNetsimReport),
-                                       QString::fromLatin1(runfiles::kTrafficResult),
-                                       QString::fromLatin1(runfiles::kTrafficResultBinary)});
     ui.processEvents();
 
-    const BatchRunResult run = launchAndWait(app, QString::fromLatin1(runfiles::kNetsimBatch));
+    const BatchRunResult run =
+        launchAndWait(app, QString::fromLatin1(runfiles::kNetsimBatch),
+                      {QString::fromLatin1(runfiles::kNetsimReport), QString::fromLatin1(runfiles::kTrafficResult),
+                       QString::fromLatin1(runfiles::kTrafficResultBinary)});
     result.modelRan = run.started && run.startFailures.isEmpty() && !run.cancelled;
     result.cancelled = run.cancelled;
+    result.programFailures = run.programFailures;
     if (!run.startFailures.isEmpty()) {
         result.failure = run.startFailures.join(QLatin1Char('\n'));
         ui.message(result.failure);
     }
+    // A run that never started leaves the last-run record and the previous
+    // outputs as they were.
+    if (!run.started)
+        return finish();
 
     ui.setStatusText(QStringLiteral("Writing Output ......PLEASE WAIT"));
     ui.processEvents();
-    settings::recordLastTrafficRun(app.database(), trafficId);
+    result.recorded = settings::recordLastTrafficRun(app.database(), trafficId);
+    if (!result.recorded)
+        ui.message(QStringLiteral("The run could not be recorded as the last traffic run: the database refused the change."));
 
     v.setRunControlsEnabled(true);
     // A report that is not there (the model did not start, or the run was

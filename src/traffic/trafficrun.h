@@ -4,6 +4,7 @@
 // the model's report.
 
 #include <QString>
+#include <QStringList>
 
 namespace quarvo {
 
@@ -25,8 +26,12 @@ public:
 struct TrafficRunResult {
     bool modelRan = false;  // the batch file ran and its programs started
     bool cancelled = false; // Cancel ended the run before the programs did
+    bool recorded = false;  // the settings record names this run as the last
     QString reportPath;     // {app}/netsim.out
     QString failure;        // why the model did not run, shown to the user
+    // Programs that ended with a failure status or by a signal; the report
+    // (when there is one) says more.
+    QStringList programFailures;
 };
 
 // Runs the scenario `trafficId`. `view` may be null (no window).

@@ -142,9 +142,8 @@ void CliTest::newAndWriteDispersion()
     // the file Write to File writes, to the byte
     const QString out = dir.filePath("corner.dat");
     QCOMPARE(run({"write-dispersion", "--db", db, "--id", "1", "--out", out}).status, 0);
-    app.batchRun = true;
-    app.currentDispersionId = 1;
-    const quarvo::DispersionWriteOutcome written = quarvo::writeDispersionInputFile(app, 0);
+    const quarvo::DispersionWriteOutcome written =
+        quarvo::writeDispersionInputFile(app, 1, app.appFile("quarvo.dat"));
     QCOMPARE(written.status, quarvo::DispersionWriteOutcome::Written);
     QFile cliFile(out), editorFile(written.path);
     QVERIFY(cliFile.open(QIODevice::ReadOnly) && editorFile.open(QIODevice::ReadOnly));

@@ -74,7 +74,6 @@ void TrafficRunTest::runsModelAndConverterAndRecordsTheRun()
                                                      "Writing Output ......PLEASE WAIT", "QUARVO Version 1.0"}));
     QCOMPARE(view.events, (QStringList{"disable", "file:", "progress", "file:" + app + "/netsim.trf", "enable",
                                        "enable", "close"}));
-    QCOMPARE(db.state().batchRun, false);
     QCOMPARE(db.state().currentTrafficId, qint16(id));
 }
 

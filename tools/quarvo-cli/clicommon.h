@@ -1,13 +1,15 @@
 #pragma once
-// Shared pieces of the quarvo-cli commands: arguments, exit statuses and the
+// Shared pieces of the quarvo-cli commands: the command line of a command,
+// exit statuses, number options checked as their boxes check them, and the
 // opened database.
 
 #include "app/appstate.h"
 #include "platform/coreplatform.h"
 
-#include <QHash>
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace quarvo::cli {
@@ -17,20 +19,32 @@ enum ExitStatus { Ok = 0, Refused = 1, UsageError = 2 };
 // A usage or file error: one line on stderr, exit status 2.
 struct UsageFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
+    explicit UsageFailure(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
-// "--name value" pairs and the plain words around them.
-class Arguments {
+// The options and words of one command, as its usage line declares them:
+// "--name VALUE" an option with a value, "--name" alone a switch, "[...]"
+// optional, any other word a positional argument. Unknown options, missing
+// values, missing required options and stray words are usage errors.
+class CommandLine {
 public:
-    explicit Arguments(const QStringList& args);
-    QString value(const QString& name) const;       // throws when missing
-    QString optional(const QString& name, const QString& fallback = {}) const;
-    int integer(const QString& name) const;         // throws when missing or not a number
-    int optionalInteger(const QString& name, int fallback) const;
+    CommandLine(const QString& usage, const QStringList& arguments);
+
+    QString value(const QString& name) const; // empty when an optional one is absent
+    bool isSet(const QString& name) const;
     const QStringList& words() const { return m_words; }
 
+    // A scenario id: a whole number from 1 to 32767.
+    qint16 scenarioId(const QString& name) const;
+    // A whole number within [minimum, maximum]; `fallback` when absent.
+    int wholeNumber(const QString& name, int minimum, int maximum, int fallback) const;
+    // A box value as a plain decimal (digits and at most one point) of at
+    // most `width` characters, as the box it stands for takes it; a null
+    // text when absent.
+    QString decimalText(const QString& name, int width) const;
+
 private:
-    QHash<QString, QString> m_values;
+    QCommandLineParser m_parser;
     QStringList m_words;
 };
 
@@ -51,10 +65,10 @@ private:
 void printLine(const QString& text);
 void printError(const QString& text);
 
-using Command = int (*)(const Arguments&);
+using Command = int (*)(const CommandLine&);
 struct CommandEntry {
     const char* name;
-    const char* usage;
+    const char* usage; // the command's name, then its options and words
     Command run;
 };
 

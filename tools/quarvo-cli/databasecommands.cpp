@@ -1,6 +1,6 @@
 #include "clicommon.h"
 #include "db/database.h"
-#include "db/rows.h"
+#include "db/scenariorepository.h"
 
 #include <QFileInfo>
 
@@ -8,38 +8,27 @@ namespace quarvo::cli {
 
 namespace {
 
-int initDb(const Arguments& args)
+int initDb(const CommandLine& args)
 {
-    if (args.words().size() != 1)
-        throw UsageFailure("expects the path of the new database file");
     QString error;
     if (!db::createNew(args.words().first(), &error))
-        throw UsageFailure(error.toStdString());
+        throw UsageFailure(error);
     return Ok;
 }
 
-int listScenarios(const Arguments& args)
+int listScenarios(const CommandLine& args)
 {
-    if (args.words().size() != 1)
-        throw UsageFailure("expects traffic, dispersion or emission");
     const QString kind = args.words().first();
-    QString statement;
-    if (kind == QLatin1String("traffic"))
-        statement = QStringLiteral("SELECT traffic_id, model_name FROM TRAFFIC_MODEL ORDER BY traffic_id");
-    else if (kind == QLatin1String("dispersion"))
-        statement = QStringLiteral("SELECT dispersion_id, model_name FROM DISPERSION_MODEL ORDER BY dispersion_id");
-    else if (kind == QLatin1String("emission"))
-        statement = QStringLiteral("SELECT Emission_Id, model_name FROM EMISSION_MODEL ORDER BY Emission_Id");
-    else
-        throw UsageFailure(QStringLiteral("unknown kind %1").arg(kind).toStdString());
+    const db::ScenarioSchema* schema = db::scenarioSchema(kind);
+    if (!schema)
+        throw UsageFailure(QStringLiteral("unknown kind %1").arg(kind));
     const QString path = args.value(QStringLiteral("db"));
     Session session(QFileInfo(path).absolutePath(), path);
-    bool ok = false;
-    const auto rows = db::fetchAll(session.state().database(), statement, {}, &ok);
-    if (!ok)
-        throw UsageFailure("the database cannot be read");
-    for (const QVariantList& row : rows)
-        printLine(row[0].toString() + QLatin1Char('\t') + row[1].toString());
+    const auto records = db::ScenarioRepository(session.state().database(), *schema).list();
+    if (!records)
+        throw UsageFailure(QStringLiteral("the database cannot be read"));
+    for (int n = 0; n < records->ids.size(); ++n)
+        printLine(QString::number(records->ids[n]) + QLatin1Char('\t') + records->names[n]);
     return Ok;
 }
 

@@ -13,18 +13,14 @@ namespace {
 // A dispersion scenario as New then Save on the editor's first tab makes it:
 // the New values but those given, the default child rows from the last
 // traffic run.
-int newDispersion(const Arguments& args)
+int newDispersion(const CommandLine& args)
 {
     const QString path = args.value(QStringLiteral("db"));
     const QString name = args.value(QStringLiteral("name"));
-    const QString receptors = args.optional(QStringLiteral("receptors"));
-    const QString periods = args.optional(QStringLiteral("periods"));
-    const QString laneWidth = args.optional(QStringLiteral("lane-width"));
-    // The editor never lets a lane width that is not a number reach Save.
-    if (!laneWidth.isNull() && fields::toNumber(laneWidth).value_or(-1) < 0)
-        throw UsageFailure("--lane-width must be a number of at least 0");
-
-    // The receptors box of the editor takes at most 50.
+    // Each value as its box on the editor's first tab takes it.
+    const QString receptors = args.decimalText(QStringLiteral("receptors"), 2);
+    const QString periods = args.decimalText(QStringLiteral("periods"), 2);
+    const QString laneWidth = args.decimalText(QStringLiteral("lane-width"), 10);
     if (!receptors.isNull() && fields::toNumber(receptors).value_or(0) > 50) {
         printError(QStringLiteral("Number of Receptors cannot be more than 50. Please enter valid data"));
         return Refused;
@@ -50,22 +46,21 @@ int newDispersion(const Arguments& args)
     return Ok;
 }
 
-int writeDispersion(const Arguments& args)
+int writeDispersion(const CommandLine& args)
 {
     const QString path = args.value(QStringLiteral("db"));
-    const int id = args.integer(QStringLiteral("id"));
+    const qint16 id = args.scenarioId(QStringLiteral("id"));
     const QString out = args.value(QStringLiteral("out"));
-    if (id < 1 || id > 32767)
-        throw UsageFailure("--id must be a scenario id from 1 to 32767");
     Session session(QFileInfo(path).absolutePath(), path);
-    const auto rows = readDispersionScenario(session.state().database(), static_cast<qint16>(id));
+    bool readFailed = false;
+    const auto rows = readDispersionScenario(session.state().database(), id, &readFailed);
     if (!rows) {
-        printError(QString::fromLatin1(kNoValidDataMessage));
+        printError(QString::fromLatin1(readFailed ? kDispersionReadFailedMessage : kNoValidDataMessage));
         return Refused;
     }
     QString error;
     if (!textfile::writeLines(out, writeDispersionLines(*rows), &error))
-        throw UsageFailure(QStringLiteral("cannot write %1: %2").arg(out, error).toStdString());
+        throw UsageFailure(QStringLiteral("cannot write %1: %2").arg(out, error));
     return Ok;
 }
 

@@ -37,9 +37,10 @@ int main(int argc, char* argv[])
         if (name != QLatin1String(c.name))
             continue;
         try {
-            return c.run(Arguments(args));
+            return c.run(CommandLine(QString::fromLatin1(c.usage), args));
         } catch (const UsageFailure& failure) {
             printError(QStringLiteral("quarvo-cli %1: %2").arg(name, QString::fromStdString(failure.what())));
+            printError(QStringLiteral("usage: quarvo-cli %1").arg(QString::fromLatin1(c.usage)));
             return UsageError;
         }
     }

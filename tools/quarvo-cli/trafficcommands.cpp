@@ -1,4 +1,5 @@
 #include "clicommon.h"
+#include "runguard.h"
 #include "runs/textfile.h"
 #include "traffic/trafficrun.h"
 #include "traffic/trafficstore.h"
@@ -10,20 +11,18 @@ namespace quarvo::cli {
 
 namespace {
 
-int newTraffic(const Arguments& args)
+int newTraffic(const CommandLine& args)
 {
     const QString path = args.value(QStringLiteral("db"));
-    const QString name = args.value(QStringLiteral("name"));
-    const QString timeStep = args.value(QStringLiteral("time-step"));
-    const QString periods = args.value(QStringLiteral("periods"));
     Session session(QFileInfo(path).absolutePath(), path);
     TrafficStore store(session.state());
     TrafficEditorState editor;
     store.list(editor);
     store.beginNew(editor);
-    editor.boxes.recordName = name;
-    editor.boxes.timeStep = timeStep;
-    editor.boxes.timePeriods = periods;
+    // The time step and periods boxes' own checks refuse what they cannot take.
+    editor.boxes.recordName = args.value(QStringLiteral("name"));
+    editor.boxes.timeStep = args.value(QStringLiteral("time-step"));
+    editor.boxes.timePeriods = args.value(QStringLiteral("periods"));
     const TrafficSaveResult result = store.save(editor);
     if (!result.saved)
         return Refused; // the check's message went to stderr
@@ -31,32 +30,45 @@ int newTraffic(const Arguments& args)
     return Ok;
 }
 
-int writeTraffic(const Arguments& args)
+int writeTraffic(const CommandLine& args)
 {
     const QString path = args.value(QStringLiteral("db"));
-    const int id = args.integer(QStringLiteral("id"));
+    const qint16 id = args.scenarioId(QStringLiteral("id"));
     const QString out = args.value(QStringLiteral("out"));
     Session session(QFileInfo(path).absolutePath(), path);
-    const TrafficCards cards = trafficCardsFor(session.state().database(), static_cast<qint16>(id));
+    const TrafficCards cards = trafficCardsFor(session.state().database(), id);
     if (!cards.ok()) {
         printError(cards.missingValue);
         return Refused;
     }
     QString error;
     if (!textfile::writeLines(out, cards.lines, &error))
-        throw UsageFailure(QStringLiteral("cannot write %1: %2").arg(out, error).toStdString());
+        throw UsageFailure(QStringLiteral("cannot write %1: %2").arg(out, error));
     return Ok;
 }
 
-int runTrafficCommand(const Arguments& args)
+int runTrafficCommand(const CommandLine& args)
 {
     const QString appDir = QFileInfo(args.value(QStringLiteral("app-dir"))).absoluteFilePath();
-    const int id = args.integer(QStringLiteral("id"));
+    const qint16 id = args.scenarioId(QStringLiteral("id"));
+    const int pauseMs = args.wholeNumber(QStringLiteral("pause-ms"), 0, 3600000, 0);
+    const int timeout = args.wholeNumber(QStringLiteral("timeout"), 1, 86400 * 7, 0);
     Session session(appDir, appDir + QStringLiteral("/quarvo.db"));
-    session.state().launchPauseMs = args.optionalInteger(QStringLiteral("pause-ms"), 0);
-    const TrafficRunResult result = runTraffic(session.state(), nullptr, static_cast<qint16>(id));
-    if (!result.modelRan)
-        return Refused; // the reason went to stderr
+    session.state().launchPauseMs = pauseMs;
+    const RunGuard guard(session.platform(), timeout);
+    const TrafficRunResult result = runTraffic(session.state(), nullptr, id);
+    if (!guard.reason().isEmpty()) {
+        printError(guard.reason());
+        return Refused;
+    }
+    for (const QString& failure : result.programFailures)
+        printError(failure);
+    if (!result.modelRan || !result.programFailures.isEmpty() || !result.recorded)
+        return Refused; // the reasons went to stderr
+    if (!QFileInfo::exists(result.reportPath)) {
+        printError(QStringLiteral("The traffic model wrote no report %1.").arg(result.reportPath));
+        return Refused;
+    }
     printLine(result.reportPath);
     return Ok;
 }
@@ -68,7 +80,7 @@ QList<CommandEntry> trafficCommands()
     return {
         {"new-traffic", "new-traffic --db PATH --name NAME --time-step S --periods N", newTraffic},
         {"write-traffic", "write-traffic --db PATH --id N --out FILE", writeTraffic},
-        {"run-traffic", "run-traffic --app-dir DIR --id N [--pause-ms MS]", runTrafficCommand},
+        {"run-traffic", "run-traffic --app-dir DIR --id N [--pause-ms MS] [--timeout S]", runTrafficCommand},
     };
 }
 
