@@ -348,6 +348,10 @@ QString MainWindow::statusText() const
 void MainWindow::setRunCancelVisible(bool visible)
 {
     m_cancelRun->setVisible(visible);
+    m_runActive = visible;
+    // Exit was asked for during the run: it goes on once the run has ended.
+    if (!visible && m_exitAfterRun)
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void MainWindow::bringToFront()
@@ -367,6 +371,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_runActive) {
+        event->ignore();
+        if (!m_exitAfterRun && m_state.ui().askYesNo(QStringLiteral("A model run is in progress. Cancel it and exit?"))) {
+            m_exitAfterRun = true;
+            m_state.ui().cancelRun();
+        }
+        return;
+    }
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {
         event->ignore();

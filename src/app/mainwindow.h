@@ -60,6 +60,8 @@ private:
                         const QKeySequence& shortcut = {});
 
     AppState& m_state;
+    bool m_runActive = false;
+    bool m_exitAfterRun = false;
     ChildWindowHost& m_host;
     QMdiArea* m_mdiArea;
     QFrame* m_separatorStrip;

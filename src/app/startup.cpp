@@ -4,7 +4,11 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <unistd.h>
 
 namespace quarvo {
 
@@ -12,12 +16,27 @@ namespace {
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 }
 
-QString singleInstanceKey()
+QString singleInstanceKey(const QProcessEnvironment& environment)
 {
-    QString user = qEnvironmentVariable("USER");
+    QString user = environment.value(QStringLiteral("USER"));
     if (user.isEmpty())
-        user = QStringLiteral("user");
-    return QStringLiteral("quarvo-") + user;
+        user = QString::number(::getuid());
+    // One copy per user and display session: a copy started on another
+    // display opens its own window there.
+    QString session = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
+    if (session.isEmpty())
+        session = environment.value(QStringLiteral("DISPLAY"));
+    if (session.isEmpty())
+        session = environment.value(QStringLiteral("XDG_SESSION_ID"));
+    QString name = QStringLiteral("quarvo-%1-%2").arg(user, session.isEmpty() ? QStringLiteral("console") : session);
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    // The user's runtime folder, where no other user can take the name; a
+    // bare name lands in the shared temporary folder.
+    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(name);
+    return name;
 }
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_key(key) {}

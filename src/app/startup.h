@@ -2,6 +2,7 @@
 // Start-up: the single running copy and the database connection.
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 
 class QLocalServer;
@@ -28,8 +29,9 @@ private:
     QLocalServer* m_server = nullptr;
 };
 
-// The socket name shared by every copy the same user starts.
-QString singleInstanceKey();
+// The socket shared by every copy the same user starts on one display, in
+// the user's runtime folder where there is one.
+QString singleInstanceKey(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // Opens {app}/quarvo.db as the shared connection; on failure shows "Error in
 // connecting to Database" and returns false. A missing file is not created.

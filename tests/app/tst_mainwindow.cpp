@@ -73,6 +73,7 @@ private slots:
     void optionsWithoutSettingsRow();
     void gettingStartedIntroduction();
     void selectDirectory();
+    void exitDuringRunAsks();
     void helpContentsAndExitSetting();
 };
 
@@ -278,6 +279,26 @@ void MainWindowTest::helpContentsAndExitSetting()
     }
     QSettings after("QUARVO", "QUARVO");
     QCOMPARE(after.value("Settings/running").toString(), QStringLiteral("0"));
+}
+
+void MainWindowTest::exitDuringRunAsks()
+{
+    Frame f;
+    f.window.openChildWindow("frmAbout");
+    f.window.setRunCancelVisible(true); // a run is under way
+    f.action("mnuFileExit")->trigger();
+    const QString question = "A model run is in progress. Cancel it and exit?";
+    QCOMPARE(f.db.platform().questions, QStringList{question});
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.openWindows(), QStringList{"frmAbout"}); // No: nothing closed
+
+    f.db.platform().answers.enqueue(true);
+    f.window.pressToolbarKey("Exit");
+    QCOMPARE(f.db.platform().questions.size(), 2);
+    QVERIFY(f.window.isVisible()); // it waits for the cancelled run to end
+    f.window.setRunCancelVisible(false);
+    QTRY_VERIFY(!f.window.isVisible());
+    QVERIFY(f.openWindows().isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -21,6 +21,7 @@ private slots:
     void missingDatabaseShowsBothMessages_data();
     void missingDatabaseShowsBothMessages();
     void secondCopyAsksFirstAndEnds();
+    void instanceKeyPerUserAndDisplay();
     void secondProgramEndsSilently();
     void optionsFromSettingsRecord();
     void optionsKeptWithoutSettingsRow();
@@ -79,6 +80,26 @@ void StartupTest::secondCopyAsksFirstAndEnds()
     SingleInstance second(key);
     QVERIFY(!second.claim());
     QTRY_COMPARE(activated.count(), 1);
+}
+
+void StartupTest::instanceKeyPerUserAndDisplay()
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env;
+    env.insert("USER", "ana");
+    env.insert("DISPLAY", ":0");
+    const QString onFirstDisplay = singleInstanceKey(env);
+    QCOMPARE(onFirstDisplay, QStringLiteral("quarvo-ana-_0")); // no runtime folder
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QCOMPARE(singleInstanceKey(env), runtime.path() + "/quarvo-ana-_0");
+    env.insert("DISPLAY", ":1");
+    QCOMPARE(singleInstanceKey(env), runtime.path() + "/quarvo-ana-_1"); // another display session
+    env.insert("WAYLAND_DISPLAY", "wayland-0");
+    QCOMPARE(singleInstanceKey(env), runtime.path() + "/quarvo-ana-wayland-0");
+    env.insert("USER", "bob");
+    QVERIFY(singleInstanceKey(env) != runtime.path() + "/quarvo-ana-wayland-0");
+    env.insert("XDG_RUNTIME_DIR", runtime.path() + "/missing");
+    QCOMPARE(singleInstanceKey(env), QStringLiteral("quarvo-bob-wayland-0"));
 }
 
 void StartupTest::secondProgramEndsSilently()
