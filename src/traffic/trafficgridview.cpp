@@ -237,11 +237,6 @@ void TrafficGridView::commitData(QWidget* editor)
     const QVariant stored = m_model->data(index, Qt::EditRole);
     if (line->text() == fields::storedText(stored))
         return;
-    // A refused text still waiting in its editor has had its message.
-    if (editor == m_lastRefusedEditor && line->text() == m_lastRefusedText) {
-        m_refusedEditor = editor;
-        return;
-    }
     m_checking = true;
     const CellVerdict verdict = checkCell(cellEditFor(index, line->text()));
     if (!verdict.accepted) {
@@ -251,8 +246,6 @@ void TrafficGridView::commitData(QWidget* editor)
             m_ui.message(verdict.message);
         m_checking = false;
         m_refusedEditor = editor;
-        m_lastRefusedEditor = editor;
-        m_lastRefusedText = line->text();
         return;
     }
     if (!verdict.warning.isEmpty())

@@ -79,10 +79,6 @@ private:
     std::function<QString()> m_timeStep;
     TrafficGridModel* m_model = nullptr;
     QWidget* m_refusedEditor = nullptr; // stays open at its next close
-    // The last refused text and its editor: asked again, it is refused
-    // without the message a second time.
-    QPointer<QWidget> m_lastRefusedEditor;
-    QString m_lastRefusedText;
     bool m_checking = false;            // a message of the check is showing
     int m_fittedRows = 0;
 };

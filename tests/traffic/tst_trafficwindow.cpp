@@ -145,9 +145,11 @@ private slots:
     void writeToFileThenRun();
     void closingOffersChangesAndClearsCurrentId();
     void choosingAnotherRecordOffersChanges();
+    void cutCellCommitsOnTheNextEnter_data();
+    void cutCellCommitsOnTheNextEnter();
+    void refusedTextAgainGetsItsMessageAgain();
     void untouchedCellsAreNotChecked_data();
     void untouchedCellsAreNotChecked();
-    void refusedCellAskedAgainGivesNoSecondMessage();
     void closeInTheFrameDestroysTheWindow();
 };
 
@@ -484,6 +486,59 @@ void TrafficWindowTest::cellRules()
     QCOMPARE(e.window->editorState().changed, !editor);
 }
 
+void TrafficWindowTest::cutCellCommitsOnTheNextEnter_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("street name to 11") << 2 << "Dglink" << "Street_name" << "MARTIN LUTHER KING" << "MARTIN LUTH" << "";
+    QTest::newRow("coordinate to 8") << 7 << "DGdelimit" << "x_coord" << "123456789" << "12345678"
+                                     << "Invalid coordinate value. Please enter valid data";
+}
+
+void TrafficWindowTest::cutCellCommitsOnTheNextEnter()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, grid);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QString, cut);
+    QFETCH(QString, message);
+    Editor e;
+    createScenario(e, "Alpha");
+    e.open();
+    e.tabs()->setCurrentIndex(tab);
+    QTableView* view = e.grid(qPrintable(grid));
+    QLineEdit* editor = editCell(view, 0, column, text);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), cut);
+    QTest::keyClick(editor, Qt::Key_Return); // the rule runs afresh on the cut text
+    QCoreApplication::processEvents();
+    QCOMPARE(cell(view, 0, column).data().toString(), cut);
+    QVERIFY(e.window->editorState().changed);
+    QCOMPARE(e.db.platform().messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TrafficWindowTest::refusedTextAgainGetsItsMessageAgain()
+{
+    Editor e;
+    createScenario(e, "Alpha");
+    e.db.exec("UPDATE DURATION_DETAILS SET duration = '900'");
+    e.open();
+    e.tabs()->setCurrentIndex(1);
+    QLineEdit* editor = editCell(e.grid("DGduration"), 0, "duration", "910");
+    QVERIFY(editor);
+    editor->setText("910");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const QString message = "Time Period must be a multiple of 60 . Please enter valid data";
+    QCOMPARE(e.db.platform().messages, (QStringList{message, message}));
+    QCOMPARE(cell(e.grid("DGduration"), 0, "duration").data().toString(), QStringLiteral("900"));
+}
+
 void TrafficWindowTest::untouchedCellsAreNotChecked_data()
 {
     QTest::addColumn<int>("tab");
@@ -509,19 +564,6 @@ void TrafficWindowTest::untouchedCellsAreNotChecked()
     QVERIFY(!editCell(e.grid(qPrintable(grid)), 0, column, QString())); // Enter on the empty cell closes it
     QCOMPARE(e.db.platform().messages, QStringList());
     QVERIFY(!e.window->editorState().changed);
-}
-
-void TrafficWindowTest::refusedCellAskedAgainGivesNoSecondMessage()
-{
-    Editor e;
-    createScenario(e, "Alpha");
-    e.open();
-    e.tabs()->setCurrentIndex(8);
-    QLineEdit* editor = editCell(e.grid("DGlinkvolume"), 0, "flow_rate", "12000");
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QCOMPARE(e.db.platform().messages, QStringList{"Invalid Flow Rate value. Please enter valid data"});
 }
 
 void TrafficWindowTest::closeInTheFrameDestroysTheWindow()
