@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QMdiArea>
 #include <QPointer>
 #include <QScreen>
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUARVO"));
     QApplication::setOrganizationName(QStringLiteral("QUARVO"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/dist/org.quarvo.Quarvo.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quarvo.Quarvo"));
 
     SingleInstance instance(singleInstanceKey());
     if (!instance.claim())

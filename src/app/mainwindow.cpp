@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -82,7 +83,9 @@ MainWindow::MainWindow(AppState& state, ChildWindowHost& host, QWidget* parent)
     setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
-    m_statusText->setAccessibleName(QStringLiteral("Status"));
+    // A screen reader reads the status text itself as the label's name.
+    m_statusText->setObjectName(QStringLiteral("lblStatusText"));
+    m_statusText->setAccessibleDescription(QStringLiteral("Status"));
     m_clock->setAccessibleName(QStringLiteral("Time"));
     statusBar()->addWidget(m_statusText, 1);
     m_cancelRun->setAccessibleName(QStringLiteral("Cancel Run"));
@@ -338,6 +341,9 @@ void MainWindow::openAfterSplash()
 void MainWindow::setStatusText(const QString& text)
 {
     m_statusText->setText(text);
+    m_statusText->setAccessibleName(text);
+    QAccessibleEvent changed(m_statusText, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString MainWindow::statusText() const

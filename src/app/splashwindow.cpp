@@ -48,6 +48,7 @@ SplashWindow::SplashWindow(int milliseconds, QWidget* parent)
     setFixedSize(480, 300);
 
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(milliseconds);
     connect(m_timer, &QTimer::timeout, this, [this] {
         QApplication::restoreOverrideCursor();

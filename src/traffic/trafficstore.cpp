@@ -115,7 +115,9 @@ void TrafficStore::list(TrafficEditorState& state)
     state.records.names = records->names;
     state.saveEnabled = !state.records.ids.isEmpty();
     if (state.records.ids.isEmpty()) {
+        // Nothing to show: the boxes hold what New would give, dates today.
         state.loadedId = 0;
+        state.boxes = TrafficMainBoxes::newScenarioDefaults(m_app.ui().today());
         return;
     }
     int index = state.records.ids.size() - 1;

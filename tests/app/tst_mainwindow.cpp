@@ -18,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QAccessible>
+#include <QLabel>
 #include <QtTest>
 
 using namespace quarvo;
@@ -95,6 +97,15 @@ void MainWindowTest::openingFollowsSettingsRecord()
     QCOMPARE(f.openWindows().contains("frmreadme"), gettingStarted);
     QCOMPARE(f.db.state().runWindowStyle, RunWindowStyle::Console);
     QCOMPARE(f.window.statusText(), QStringLiteral("QUARVO Version 1.0"));
+    {
+        auto* label = f.window.findChild<QLabel*>("lblStatusText");
+        QVERIFY(label);
+        f.window.setStatusText("Running Traffic Scenario.....PLEASE WAIT");
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Running Traffic Scenario.....PLEASE WAIT"));
+        f.window.setStatusText("QUARVO Version 1.0");
+    }
     QCOMPARE(f.window.windowTitle(), QStringLiteral("QUARVO"));
 }
 

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDateEdit>
 #include <QtTest>
 #include <memory>
 
@@ -148,6 +149,7 @@ private slots:
     void cutCellCommitsOnTheNextEnter_data();
     void cutCellCommitsOnTheNextEnter();
     void refusedTextAgainGetsItsMessageAgain();
+    void emptyDatabaseShowsToday();
     void untouchedCellsAreNotChecked_data();
     void untouchedCellsAreNotChecked();
     void closeInTheFrameDestroysTheWindow();
@@ -520,6 +522,14 @@ void TrafficWindowTest::cutCellCommitsOnTheNextEnter()
     QCOMPARE(cell(view, 0, column).data().toString(), cut);
     QVERIFY(e.window->editorState().changed);
     QCOMPARE(e.db.platform().messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TrafficWindowTest::emptyDatabaseShowsToday()
+{
+    Editor e;
+    e.open();
+    for (const char* name : {"dtpenter", "Dtpmod"})
+        QCOMPARE(e.window->findChild<QDateEdit*>(name)->date(), e.db.platform().fixedToday);
 }
 
 void TrafficWindowTest::refusedTextAgainGetsItsMessageAgain()
