@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "platform/childplacement.h"
 #include "appstate.h"
 #include "directorydialog.h"
 #include "helptopics.h"
@@ -194,10 +195,14 @@ void MainWindow::tile(Qt::Orientation orientation)
     const int count = static_cast<int>(windows.size());
     for (int n = 0; n < count; ++n) {
         windows[n]->showNormal();
-        if (orientation == Qt::Horizontal)
-            windows[n]->setGeometry(0, n * area.height() / count, area.width(), area.height() / count);
+        const QRect cell = orientation == Qt::Horizontal
+                               ? QRect(0, n * area.height() / count, area.width(), area.height() / count)
+                               : QRect(n * area.width() / count, 0, area.width() / count, area.height());
+        // A window with a fixed border keeps its size; only its place follows the tiling.
+        if (hasFixedSize(windows[n]->widget()))
+            placeChildFrame(windows[n], cell.topLeft());
         else
-            windows[n]->setGeometry(n * area.width() / count, 0, area.width() / count, area.height());
+            windows[n]->setGeometry(cell);
     }
 }
 
@@ -281,8 +286,7 @@ void MainWindow::openChildWindow(const QString& objectName)
         place = QPoint(4000 / 15, 2000 / 15);
     else
         place = QPoint(width() / 8, height() / 8);
-    if (QWidget* frame = window->parentWidget())
-        frame->move(place);
+    placeChildFrame(window->parentWidget() ? window->parentWidget() : window, place);
 }
 
 void MainWindow::printActiveChild()

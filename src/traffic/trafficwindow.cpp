@@ -1,4 +1,5 @@
 #include "trafficwindow.h"
+#include "platform/childplacement.h"
 #include "trafficgridview.h"
 #include "trafficwriter.h"
 #include "app/appstate.h"
@@ -502,10 +503,10 @@ void TrafficWindow::showEvent(QShowEvent* event)
     m_placed = true;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (QMdiArea* area = frame->mdiArea())
-            frame->move(area->window()->width() / 8, area->window()->height() / 8);
+            placeChildFrame(frame, QPoint(area->window()->width() / 8, area->window()->height() / 8));
     } else if (isWindow() && screen()) {
         const QRect area = screen()->availableGeometry();
-        move(area.x() + area.width() / 8, area.y() + area.height() / 8);
+        placeChildFrame(this, QPoint(area.x() + area.width() / 8, area.y() + area.height() / 8));
     }
 }
 

@@ -76,6 +76,7 @@ private slots:
     void gettingStartedIntroduction();
     void selectDirectory();
     void exitDuringRunAsks();
+    void childWindowsFitTheSmallestScreen();
     void helpContentsAndExitSetting();
 };
 
@@ -310,6 +311,28 @@ void MainWindowTest::exitDuringRunAsks()
     f.window.setRunCancelVisible(false);
     QTRY_VERIFY(!f.window.isVisible());
     QVERIFY(f.openWindows().isEmpty());
+}
+
+void MainWindowTest::childWindowsFitTheSmallestScreen()
+{
+    Frame f;
+    f.window.resize(1280, 1024 - 40); // the screen less a task bar
+    QCoreApplication::processEvents();
+    f.window.openChildWindow("frmTraffic");
+    f.window.openChildWindow("frmAbout");
+    const QRect area = f.window.mdiArea()->viewport()->rect();
+    QMap<QString, QSize> sizes;
+    for (QMdiSubWindow* sub : f.window.mdiArea()->subWindowList()) {
+        QTRY_VERIFY2(area.contains(sub->geometry()), qPrintable(sub->widget()->objectName()));
+        sizes.insert(sub->widget()->objectName(), sub->size());
+    }
+    for (const char* tiling : {"mnuWindowTileVertical", "mnuWindowTileHorizontal"}) {
+        f.action(tiling)->trigger();
+        for (QMdiSubWindow* sub : f.window.mdiArea()->subWindowList()) {
+            QCOMPARE(sub->size(), sizes.value(sub->widget()->objectName())); // fixed borders keep their size
+            QVERIFY2(area.contains(sub->geometry()), tiling);
+        }
+    }
 }
 
 QTEST_MAIN(MainWindowTest)
