@@ -76,5 +76,6 @@ struct CommandEntry {
 QList<CommandEntry> databaseCommands();
 QList<CommandEntry> trafficCommands();
 QList<CommandEntry> dispersionCommands();
+QList<CommandEntry> importCommands();
 
 } // namespace quarvo::cli

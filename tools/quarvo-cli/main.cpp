@@ -11,7 +11,7 @@ namespace {
 
 QList<CommandEntry> allCommands()
 {
-    return databaseCommands() + trafficCommands() + dispersionCommands();
+    return databaseCommands() + trafficCommands() + dispersionCommands() + importCommands();
 }
 
 void printUsage()
