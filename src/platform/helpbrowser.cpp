@@ -64,6 +64,11 @@ QString HelpBrowser::currentTopic() const
     return QFileInfo(m_browser->source().toLocalFile()).fileName();
 }
 
+HelpBrowser* HelpBrowser::current()
+{
+    return g_browser;
+}
+
 void HelpBrowser::showTopic(const QString& helpFolder, const QString& topic,
                             const std::function<void(QWidget*)>& show)
 {

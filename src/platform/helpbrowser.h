@@ -19,6 +19,8 @@ public:
 
     // Opens the topic in the one help browser, creating it with `show` when
     // none is open.
+    // The one help window, when it is open.
+    static HelpBrowser* current();
     static void showTopic(const QString& helpFolder, const QString& topic,
                           const std::function<void(QWidget*)>& show);
 

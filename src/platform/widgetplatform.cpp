@@ -98,11 +98,32 @@ void WidgetPlatform::showTextFile(const QString& path, bool editable)
     showChild(window, false);
 }
 
+namespace {
+// Whether `widget` is `owner` or one of its windows' descendants (a window of
+// its own included, which isAncestorOf does not count).
+bool belongsTo(const QWidget* widget, const QWidget* owner)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget == owner)
+            return true;
+    return false;
+}
+} // namespace
+
 void WidgetPlatform::showHelpTopic(const QString& helpFolder, const QString& topic)
 {
     // Asked from a modal dialog, the browser is a window of that dialog, so
     // that it can be read while the dialog is open.
     if (QWidget* modal = QApplication::activeModalWidget()) {
+        // A help window opened before the dialog would take no input while
+        // the dialog is open: it moves to the dialog, on the same page.
+        if (HelpBrowser* open = HelpBrowser::current(); open && !belongsTo(open, modal)) {
+            QWidget* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+            open->setParent(modal, Qt::Window);
+            open->setAttribute(Qt::WA_DeleteOnClose);
+            delete frame;
+            open->show();
+        }
         HelpBrowser::showTopic(helpFolder, topic, [modal](QWidget* w) {
             w->setParent(modal, Qt::Window);
             w->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,11 +2,15 @@
 // visible style.
 
 #include "platform/consolewindow.h"
+#include "platform/helpbrowser.h"
 #include "platform/widgetplatform.h"
 #include "runs/progresswindow.h"
 #include "support/testplatform.h"
 
+#include <QDialog>
 #include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -21,6 +25,7 @@ private slots:
     void progressWindowClosesWhenItsTimerFires();
     void progressFrameHasNoMinimiseOrMaximise();
     void consoleStyleShowsOutputMaximised();
+    void helpWindowUsableBesideModalDialog();
 };
 
 void RunWindowsTest::progressWindows_data()
@@ -110,6 +115,32 @@ void RunWindowsTest::consoleStyleShowsOutputMaximised()
     // the console closes when the batch file has ended; the other windows are as before
     QTRY_COMPARE(area.subWindowList().size(), 1);
     QVERIFY(!area.subWindowList().first()->isMaximized());
+}
+
+void RunWindowsTest::helpWindowUsableBesideModalDialog()
+{
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    WidgetPlatform platform;
+    platform.setMdiArea(&area);
+    const QString help = QStringLiteral(QUARVO_SOURCE_DIR "/help");
+    platform.showHelpTopic(help, "Introduction.htm");
+    QPointer<HelpBrowser> browser = HelpBrowser::current();
+    QVERIFY(browser);
+    QVERIFY(qobject_cast<QMdiSubWindow*>(browser->parentWidget()));
+
+    QDialog dialog(&area);
+    bool usable = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        platform.showHelpTopic(help, "Introduction.htm"); // F1 in the dialog
+        QWidget* modal = QApplication::activeModalWidget();
+        // Input reaches the windows of the modal dialog: the help window becomes one.
+        usable = browser == HelpBrowser::current() && modal && browser->parentWidget() == modal && browser->isVisible();
+        dialog.accept();
+    });
+    dialog.exec();
+    QVERIFY(usable);
 }
 
 QTEST_MAIN(RunWindowsTest)
