@@ -1,6 +1,7 @@
 // Start-up: the database connection and its failure messages, the single
 // running copy, and the options read from the settings record.
 
+#include "app/splashwindow.h"
 #include "app/startup.h"
 #include "runs/settingsrecord.h"
 #include "support/testdatabase.h"
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QUuid>
+#include <QTimer>
 #include <QtTest>
 
 using namespace quarvo;
@@ -22,6 +24,7 @@ private slots:
     void missingDatabaseShowsBothMessages();
     void secondCopyAsksFirstAndEnds();
     void instanceKeyPerUserAndDisplay();
+    void splashTimerIsPrecise();
     void secondProgramEndsSilently();
     void optionsFromSettingsRecord();
     void optionsKeptWithoutSettingsRow();
@@ -80,6 +83,15 @@ void StartupTest::secondCopyAsksFirstAndEnds()
     SingleInstance second(key);
     QVERIFY(!second.claim());
     QTRY_COMPARE(activated.count(), 1);
+}
+
+void StartupTest::splashTimerIsPrecise()
+{
+    SplashWindow splash(2000);
+    const QList<QTimer*> timers = splash.findChildren<QTimer*>();
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers.first()->timerType(), Qt::PreciseTimer);
+    QCOMPARE(timers.first()->interval(), 2000);
 }
 
 void StartupTest::instanceKeyPerUserAndDisplay()

@@ -38,6 +38,7 @@ private slots:
     void runsModelAndConverterAndRecordsTheRun();
     void missingModelIsNamedAndOldReportRemoved();
     void writerFailureStopsTheRun();
+    void runCancelledInItsPauseChangesNothing();
 
 private:
     // The application folder (with a blank in its name) holding the programs.
@@ -117,6 +118,29 @@ void TrafficRunTest::writerFailureStopsTheRun()
     QCOMPARE(db.rows("SELECT traffic_lastrun FROM file_locations"), QStringList{"0"});
     QCOMPARE(view.events.last(), QStringLiteral("close"));
     QVERIFY(view.events.contains("enable"));
+}
+
+void TrafficRunTest::runCancelledInItsPauseChangesNothing()
+{
+    struct CancelledInPause : test::TestPlatform {
+        bool pause(int) override { return false; }
+    } platform;
+    test::TestDatabase db;
+    const int id = test::createFilledScenario(db);
+    const QString app = prepareAppFolder(db, {"netsim.exe", "convert.exe"});
+    QVERIFY(db.exec("UPDATE file_locations SET traffic_lastrun = 5"));
+    for (const char* output : {"netsim.out", "lu92", "lu92.bin"})
+        QVERIFY(textfile::writeLines(app + "/" + output, {"previous run"}, nullptr));
+    db.state().platform = &platform;
+
+    const TrafficRunResult result = runTraffic(db.state(), nullptr, static_cast<qint16>(id));
+    QVERIFY(result.cancelled);
+    QVERIFY(!result.modelRan);
+    QCOMPARE(db.rows("SELECT traffic_lastrun FROM file_locations"), QStringList{"5"});
+    for (const char* output : {"netsim.out", "lu92", "lu92.bin"})
+        QCOMPARE(readLines(app + "/" + output), QStringList{"previous run"});
+    QVERIFY(platform.shownFiles.isEmpty());
+    db.state().platform = &db.platform();
 }
 
 QTEST_GUILESS_MAIN(TrafficRunTest)
