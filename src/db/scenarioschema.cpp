@@ -80,7 +80,7 @@ const ScenarioSchema& dispersionSchema()
         },
         QStringLiteral("The dispersion scenario could not be saved: the database refused a change."),
         QStringLiteral("The dispersion scenario could not be deleted: the database refused a change."),
-        QStringLiteral("Database Error in loading Dispersion records"),
+        QStringLiteral("Database Error in Dispersion records"),
         QStringLiteral("No more dispersion scenarios can be stored in this database."),
     };
     return schema;

@@ -26,7 +26,7 @@ struct ScenarioSchema {
     QList<ChildTableSchema> children;
     QString saveRefusedMessage;
     QString deleteRefusedMessage;
-    QString listErrorMessage;
+    QString listErrorMessage; // the editor's; other windows that list say their own
     QString fullMessage; // no id is left for another scenario
 
     const ChildTableSchema* child(const QString& table) const; // case-insensitive

@@ -6,6 +6,7 @@
 #include "db/scenariorepository.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include "editing/fieldtable.h"
 
 
 namespace quarvo {
@@ -20,22 +21,29 @@ const char* const kPeriodsQuestion =
     "The number of Time Periods read have been changed. All the met data will be lost. Do you want to continue?";
 const char* const kDeleteRowQuestion = "Do you want to delete this record?";
 
-using db::dateFrom;
-using db::dateText;
 using fields::storedText;
 
-// DISPERSION_MODEL columns 1 to 26 from the boxes and the Mobile option.
-QVariantList mainRowValues(const DispersionMainBoxes& b, bool mobile6)
+// The main row: every box by its column. The Mobile option (em_model) is
+// the editor's choice of emission list entry, written beside it.
+const editing::FieldTable<DispersionMainBoxes>& mainFields()
 {
-    return {db::boxText(b.recordName), db::boxText(b.inputFile), db::boxText(b.outputFile),
-            dateText(b.dateEntered), dateText(b.dateModified), db::boxText(b.lu92File),
-            db::boxText(b.emissionFile), db::boxText(b.periodsRead), db::boxText(b.periodsAverage),
-            db::boxText(b.surfaceRoughness), db::boxText(b.settlingVelocity), db::boxText(b.depositionVelocity),
-            db::boxText(b.altitude), db::boxText(b.timeBlocks), db::boxText(b.startTime),
-            db::boxText(b.approachCount), db::boxText(b.metHeight), db::boxText(b.mixingHeight),
-            db::boxText(b.ambientConc), db::boxText(b.linkCount), db::boxText(b.laneWidth),
-            db::boxText(b.phaseCount), db::boxText(b.timeStep), db::boxText(b.receptorCount),
-            mobile6 ? 1 : 0, db::boxText(b.title)};
+    using B = DispersionMainBoxes;
+    static const auto table = [] {
+        editing::FieldTable<B> t(QStringLiteral("DISPERSION_MODEL"), QStringLiteral("dispersion_id"));
+        t.text("model_name", &B::recordName).text("input_file", &B::inputFile).text("output_file", &B::outputFile);
+        t.date("date_entered", &B::dateEntered).date("date_modified", &B::dateModified);
+        t.text("lu92_file", &B::lu92File).text("emission_file", &B::emissionFile);
+        t.text("periods_read", &B::periodsRead).text("periods_average", &B::periodsAverage);
+        t.text("surface_roughness", &B::surfaceRoughness).text("settling_velocity", &B::settlingVelocity);
+        t.text("deposition_velocity", &B::depositionVelocity).text("altitude", &B::altitude);
+        t.text("time_blocks", &B::timeBlocks).text("start_time", &B::startTime);
+        t.text("approach_count", &B::approachCount).text("met_height", &B::metHeight);
+        t.text("mixing_height", &B::mixingHeight).text("ambient_conc", &B::ambientConc);
+        t.text("link_count", &B::linkCount).text("lane_width", &B::laneWidth).text("phase_count", &B::phaseCount);
+        t.text("time_step", &B::timeStep).text("receptor_count", &B::receptorCount).text("title", &B::title);
+        return t;
+    }();
+    return table;
 }
 
 int rowCountOf(const QSqlDatabase& database, ChildTable child, qint16 id)
@@ -124,20 +132,14 @@ void DispersionStore::readLastTrafficRun(DispersionEditorState& state)
 void DispersionStore::list(DispersionEditorState& state, qint16 preferredId)
 {
     state.records.clear();
-    bool ok = false;
-    const auto rows = db::fetchAll(m_app.database(),
-                                   QStringLiteral("SELECT dispersion_id, model_name FROM DISPERSION_MODEL "
-                                                  "ORDER BY dispersion_id"),
-                                   {}, &ok);
-    if (!ok) {
-        m_app.ui().message(QStringLiteral("Database Error in Dispersion records"), MessageIcon::Information);
+    const auto records = repository().list();
+    if (!records) {
+        m_app.ui().message(db::dispersionSchema().listErrorMessage, MessageIcon::Information);
         return;
     }
-    for (const QVariantList& r : rows) {
-        state.records.ids << r[0].toInt();
-        state.records.names << storedText(r[1]);
-    }
-    if (rows.isEmpty()) {
+    state.records.ids = records->ids;
+    state.records.names = records->names;
+    if (records->ids.isEmpty()) {
         state.loadedId = 0;
         state.rowSets.detach();
         return;
@@ -158,41 +160,15 @@ void DispersionStore::select(DispersionEditorState& state, int index)
 void DispersionStore::load(DispersionEditorState& state, int dispersionId)
 {
     QSqlDatabase database = m_app.database();
-    const auto rows = db::fetchAll(database, QStringLiteral("SELECT * FROM DISPERSION_MODEL WHERE dispersion_id = ?"),
-                                   {dispersionId});
-    if (rows.isEmpty()) {
+    DispersionMainBoxes boxes = state.boxes;
+    bool found = false;
+    if (!mainFields().load(database, dispersionId, boxes, m_app.ui().today(), &found) || !found) {
         state.loadedId = 0;
         state.rowSets.detach();
         return;
     }
-    const QVariantList& r = rows.first();
     DispersionMainBoxes& b = state.boxes;
-    const QDate today = m_app.ui().today();
-    b.recordName = storedText(r.value(1));
-    b.inputFile = storedText(r.value(2));
-    b.outputFile = storedText(r.value(3));
-    b.dateEntered = dateFrom(r.value(4), today);
-    b.dateModified = dateFrom(r.value(5), today);
-    b.lu92File = storedText(r.value(6));
-    b.emissionFile = storedText(r.value(7));
-    b.periodsRead = storedText(r.value(8));
-    b.periodsAverage = storedText(r.value(9));
-    b.surfaceRoughness = storedText(r.value(10));
-    b.settlingVelocity = storedText(r.value(11));
-    b.depositionVelocity = storedText(r.value(12));
-    b.altitude = storedText(r.value(13));
-    b.timeBlocks = storedText(r.value(14));
-    b.startTime = storedText(r.value(15));
-    b.approachCount = storedText(r.value(16));
-    b.metHeight = storedText(r.value(17));
-    b.mixingHeight = storedText(r.value(18));
-    b.ambientConc = storedText(r.value(19));
-    b.linkCount = storedText(r.value(20));
-    b.laneWidth = storedText(r.value(21));
-    b.phaseCount = storedText(r.value(22));
-    b.timeStep = storedText(r.value(23));
-    b.receptorCount = storedText(r.value(24));
-    b.title = storedText(r.value(26));
+    b = boxes;
 
     const qint16 id = static_cast<qint16>(dispersionId);
     state.savedReceptorCount = rowCountOf(database, ChildTable::Receptors, id);
@@ -382,16 +358,9 @@ bool DispersionStore::writeScenario(DispersionEditorState& state, const CountCha
         appended = true;
     }
 
-    const QStringList columns = db::table(QStringLiteral("DISPERSION_MODEL")).columnNames().mid(1);
-    QStringList assignments;
-    for (const QString& c : columns)
-        assignments << c + QStringLiteral(" = ?");
-    QVariantList values = mainRowValues(b, state.mobile6);
-    values << id;
-    if (!db::exec(database,
-                  QStringLiteral("UPDATE DISPERSION_MODEL SET %1 WHERE dispersion_id = ?")
-                      .arg(assignments.join(QStringLiteral(", "))),
-                  values))
+    if (!mainFields().save(database, id, b)
+        || !db::exec(database, QStringLiteral("UPDATE DISPERSION_MODEL SET em_model = ? WHERE dispersion_id = ?"),
+                     {state.mobile6 ? 1 : 0, id}))
         return failed();
 
     int phaseRows = 0;

@@ -6,6 +6,7 @@
 #include "db/scenariorepository.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include "editing/fieldtable.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -17,9 +18,54 @@ namespace {
 const char* const kTimePeriodQuestion =
     "The number of Time Periods have been changed. All the old durations will be lost. Do you want to continue?";
 
-using db::dateFrom;
-using db::dateText;
 using fields::storedText;
+
+// The master row: every box by its column, and the card values every save
+// writes as they are.
+const editing::FieldTable<TrafficMainBoxes>& masterFields()
+{
+    using B = TrafficMainBoxes;
+    static const auto table = [] {
+        editing::FieldTable<B> t(QStringLiteral("TRAFFIC_MODEL"), QStringLiteral("traffic_id"));
+        t.text("title", &B::title).text("input_file", &B::inputFile).text("output_file", &B::outputFile);
+        t.date("date_entered", &B::dateEntered).date("date_modified", &B::dateModified);
+        t.text("user_name", &B::userName).text("run_month", &B::month).text("run_day", &B::day);
+        t.text("run_year", &B::year).text("agency_name", &B::agencyName).text("run_id", &B::runId);
+        t.text("fill_time", &B::fillTime).text("start_time", &B::startTime);
+        t.text("random_seed1", &B::randomSeed1).text("random_seed2", &B::randomSeed2);
+        t.text("time_step", &B::timeStep).text("model_name", &B::recordName);
+        t.text("ref_offset", &B::refOffset).text("main_green", &B::mainGreen);
+        t.shown("inter_node", &B::interNode);
+        for (std::size_t k = 0; k < 4; ++k)
+            t.shownAt(qPrintable(QStringLiteral("approach_node%1").arg(k + 1)), &B::approachNodes, k);
+        const char* const cardValues[][2] = {{"card2_col04", "0"}, {"card2_col07", "1"}, {"card2_col40", "1"},
+                                             {"card2_col46", "0"}, {"card2_col48", "0"}, {"card2_col52", "3"},
+                                             {"card5_col48", "1"}, {"card5_col52", "0"}, {"card5_col53", "COAMK"}};
+        for (const auto& [column, value] : cardValues)
+            t.fixed(column, QString::fromLatin1(value));
+        t.fixed("inter_node", 1).fixed("approach_node1", 11).fixed("approach_node2", 21);
+        t.fixed("approach_node3", 31).fixed("approach_node4", 41);
+        return t;
+    }();
+    return table;
+}
+
+const editing::FieldTable<VehicleBoxes>& vehicleFields()
+{
+    static const auto table = [] {
+        editing::FieldTable<VehicleBoxes> t(QStringLiteral("VEHICLE_INFO"), QStringLiteral("traffic_id"));
+        QStringList columns{"lane_change_space", "max_right_speed", "max_left_speed"};
+        for (int n = 1; n <= 4; ++n)
+            columns << QStringLiteral("spillback_prob%1").arg(n);
+        columns << "len_auto" << "len_truck" << "len_carpool" << "len_bus";
+        for (int n = 1; n <= 10; ++n)
+            columns << QStringLiteral("discharge%1").arg(n);
+        for (int n = 0; n < VehicleBoxes::kCount; ++n)
+            t.textAt(qPrintable(columns[n]), &VehicleBoxes::values, static_cast<std::size_t>(n));
+        return t;
+    }();
+    return table;
+}
 
 } // namespace
 
@@ -138,37 +184,14 @@ void TrafficStore::select(TrafficEditorState& state, int index)
 
 void TrafficStore::load(TrafficEditorState& state, int trafficId)
 {
-    const auto rows = db::fetchAll(m_app.database(), QStringLiteral("SELECT * FROM TRAFFIC_MODEL WHERE traffic_id = ?"),
-                                   {trafficId});
-    if (rows.isEmpty()) {
+    TrafficMainBoxes boxes = state.boxes;
+    bool found = false;
+    if (!masterFields().load(m_app.database(), trafficId, boxes, m_app.ui().today(), &found) || !found) {
         state.loadedId = 0;
         return;
     }
-    const QVariantList& r = rows.first();
     TrafficMainBoxes& b = state.boxes;
-    const QDate today = m_app.ui().today();
-    b.title = storedText(r.value(1));
-    b.inputFile = storedText(r.value(2));
-    b.outputFile = storedText(r.value(3));
-    b.dateEntered = dateFrom(r.value(4), today);
-    b.dateModified = dateFrom(r.value(5), today);
-    b.userName = storedText(r.value(6));
-    b.month = storedText(r.value(7));
-    b.day = storedText(r.value(8));
-    b.year = storedText(r.value(9));
-    b.agencyName = storedText(r.value(10));
-    b.runId = storedText(r.value(11));
-    b.fillTime = storedText(r.value(14));
-    b.startTime = storedText(r.value(19));
-    b.randomSeed1 = storedText(r.value(20));
-    b.randomSeed2 = storedText(r.value(21));
-    b.timeStep = storedText(r.value(22));
-    b.recordName = storedText(r.value(26));
-    b.interNode = storedText(r.value(27));
-    b.refOffset = storedText(r.value(28));
-    for (int k = 0; k < 4; ++k)
-        b.approachNodes[k] = storedText(r.value(29 + k));
-    b.mainGreen = storedText(r.value(33));
+    b = boxes;
     if (const auto step = fields::toInt16(b.timeStep))
         state.savedTimeStep = *step;
 
@@ -186,12 +209,11 @@ void TrafficStore::load(TrafficEditorState& state, int trafficId)
 
 void TrafficStore::reloadVehicle(TrafficEditorState& state)
 {
-    const auto rows = db::fetchAll(m_app.database(), QStringLiteral("SELECT * FROM VEHICLE_INFO WHERE traffic_id = ?"),
-                                   {state.loadedId});
-    if (rows.isEmpty())
-        return;
-    for (int n = 0; n < VehicleBoxes::kCount; ++n)
-        state.vehicle.values[n] = storedText(rows.first().value(n + 1));
+    // A scenario without a vehicle row keeps the values shown.
+    VehicleBoxes vehicle = state.vehicle;
+    bool found = false;
+    if (vehicleFields().load(m_app.database(), state.loadedId, vehicle, m_app.ui().today(), &found) && found)
+        state.vehicle = vehicle;
 }
 
 void TrafficStore::beginNew(TrafficEditorState& state)
@@ -333,20 +355,7 @@ bool TrafficStore::writeScenarioRows(const TrafficEditorState& state, qint16 id,
         return false;
 
     const TrafficMainBoxes& b = state.boxes;
-    const bool written = db::exec(
-        database,
-        QStringLiteral("UPDATE TRAFFIC_MODEL SET title = ?, input_file = ?, output_file = ?, date_entered = ?, "
-                       "date_modified = ?, user_name = ?, run_month = ?, run_day = ?, run_year = ?, agency_name = ?, "
-                       "run_id = ?, card2_col04 = '0', card2_col07 = '1', fill_time = ?, card2_col40 = '1', "
-                       "card2_col46 = '0', card2_col48 = '0', card2_col52 = '3', start_time = ?, random_seed1 = ?, "
-                       "random_seed2 = ?, time_step = ?, card5_col48 = '1', card5_col52 = '0', card5_col53 = 'COAMK', "
-                       "model_name = ?, inter_node = 1, ref_offset = ?, approach_node1 = 11, approach_node2 = 21, "
-                       "approach_node3 = 31, approach_node4 = 41, main_green = ? WHERE traffic_id = ?"),
-        {db::boxText(b.title), db::boxText(b.inputFile), db::boxText(b.outputFile), dateText(b.dateEntered),
-         dateText(b.dateModified), db::boxText(b.userName), db::boxText(b.month), db::boxText(b.day),
-         db::boxText(b.year), db::boxText(b.agencyName), db::boxText(b.runId), db::boxText(b.fillTime),
-         db::boxText(b.startTime), db::boxText(b.randomSeed1), db::boxText(b.randomSeed2), db::boxText(b.timeStep),
-         db::boxText(b.recordName), db::boxText(b.refOffset), db::boxText(b.mainGreen), id});
+    const bool written = masterFields().save(database, id, b);
     if (!written)
         return false;
     if (!state.importing && !writeVehicleRow(id, vehicle))
@@ -360,20 +369,9 @@ bool TrafficStore::writeScenarioRows(const TrafficEditorState& state, qint16 id,
 
 bool TrafficStore::writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle)
 {
-    const QStringList columns = db::table(QStringLiteral("VEHICLE_INFO")).columnNames().mid(1);
-    QStringList assignments;
-    QVariantList values;
-    for (int n = 0; n < columns.size(); ++n) {
-        assignments << columns[n] + QStringLiteral(" = ?");
-        values << db::boxText(vehicle.values[n]);
-    }
-    values << trafficId;
     QSqlDatabase database = m_app.database();
     return db::exec(database, QStringLiteral("INSERT OR IGNORE INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {trafficId})
-           && db::exec(database,
-                    QStringLiteral("UPDATE VEHICLE_INFO SET %1 WHERE traffic_id = ?")
-                        .arg(assignments.join(QStringLiteral(", "))),
-                    values);
+           && vehicleFields().save(database, trafficId, vehicle);
 }
 
 bool TrafficStore::saveVehicle(TrafficEditorState& state)
