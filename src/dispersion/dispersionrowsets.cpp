@@ -22,50 +22,28 @@ QList<ChildTable> childTablesOf(DispersionTab tab)
     return {};
 }
 
+const editing::GridSpec& dispersionGridSpec(ChildTable child)
+{
+    static const std::array<editing::GridSpec, 5> specs = [] {
+        std::array<editing::GridSpec, 5> all;
+        for (ChildTable c : dispersion::kChildTables) {
+            const dispersion::ChildTableInfo& info = dispersion::childTable(c);
+            editing::GridSpec& spec = all[static_cast<int>(c)];
+            spec.table = info.table;
+            spec.ownerColumn = QStringLiteral("dispersion_id");
+            spec.idColumn = info.idColumn;
+            spec.nextIdStatement = info.nextIdStatement;
+            spec.orderBy = info.orderBy;
+        }
+        return all;
+    }();
+    return specs[static_cast<int>(child)];
+}
+
 DispersionRowSet::DispersionRowSet(ChildTable child, const QSqlDatabase& database)
-    : QSqlTableModel(nullptr, database), m_child(child)
+    : editing::RowSet(dispersionGridSpec(child), database), m_child(child)
 {
-    setTable(dispersion::childTable(child).table);
-    setEditStrategy(QSqlTableModel::OnManualSubmit);
     showScenario(0);
-}
-
-void DispersionRowSet::showScenario(qint16 dispersionId)
-{
-    m_dispersionId = dispersionId;
-    // The table model takes its filter as text only; the id is a number the
-    // system itself holds, never typed text.
-    setFilter(dispersionId > 0 ? QStringLiteral("dispersion_id = %1").arg(dispersionId) : QStringLiteral("0 = 1"));
-    select();
-}
-
-QString DispersionRowSet::orderByClause() const
-{
-    return QStringLiteral("ORDER BY ") + dispersion::childTable(m_child).orderBy;
-}
-
-int DispersionRowSet::appendRow()
-{
-    // Rows added but not yet saved are not in the table, so the next-id rule
-    // alone would hand two of them the same id.
-    const auto stored = db::nextIdFrom(database(), dispersion::childTable(m_child).nextIdStatement);
-    if (!stored)
-        return -1;
-    qint32 next = *stored;
-    for (int row = 0; row < rowCount(); ++row)
-        next = std::max(next, data(index(row, 0)).toInt() + 1);
-    QSqlRecord values = record();
-    values.setValue(0, next);
-    values.setValue(1, m_dispersionId);
-    if (!insertRecord(-1, values))
-        return -1;
-    return rowCount() - 1;
-}
-
-bool DispersionRowSet::isPendingRemoval(int row) const
-{
-    // The table model marks such rows with "!" in the vertical header.
-    return headerData(row, Qt::Vertical).toString() == QLatin1String("!");
 }
 
 void DispersionRowSets::prepare(const QSqlDatabase& database)
@@ -107,32 +85,10 @@ bool DispersionRowSets::submit(const QSqlDatabase& database, const QList<ChildTa
 {
     if (!isAttached())
         return true;
-    bool ok = true;
-    {
-        db::Transaction transaction(database);
-        ok = transaction.isOpen();
-        for (ChildTable child : tables) {
-            if (!ok)
-                break;
-            if (!rowSet(child)->submitAll()) {
-                *error = rowSet(child)->lastError().text();
-                ok = false;
-            }
-        }
-        if (ok && !transaction.commit()) {
-            *error = database.lastError().text();
-            ok = false;
-        }
-    }
-    if (!ok) {
-        // The rows submitted before the failure are marked done but were rolled
-        // back: show what the table holds.
-        for (ChildTable child : tables) {
-            rowSet(child)->revertAll();
-            rowSet(child)->select();
-        }
-    }
-    return ok;
+    QList<editing::RowSet*> sets;
+    for (ChildTable child : tables)
+        sets << rowSet(child);
+    return editing::submitRowSets(database, sets, error);
 }
 
 void DispersionRowSets::revert(const QList<ChildTable>& tables)

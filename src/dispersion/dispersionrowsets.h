@@ -6,7 +6,9 @@
 #include "dispersiontables.h"
 
 #include <QList>
-#include <QSqlTableModel>
+#include "editing/rowset.h"
+
+#include <array>
 #include <memory>
 
 namespace quarvo {
@@ -18,29 +20,20 @@ enum class DispersionTab { Main, Links, Met, LaneSignal, Receptors };
 QList<dispersion::ChildTable> childTablesOf(DispersionTab tab);
 
 // One child table's rows of one scenario, in the table's row order.
-class DispersionRowSet : public QSqlTableModel {
+class DispersionRowSet : public editing::RowSet {
 public:
     DispersionRowSet(dispersion::ChildTable child, const QSqlDatabase& database);
 
     dispersion::ChildTable child() const { return m_child; }
-    qint16 dispersionId() const { return m_dispersionId; }
-    // Shows the rows of a scenario, dropping pending changes; 0 shows none.
-    void showScenario(qint16 dispersionId);
-
-    // Appends a pending row that carries the scenario's id and the next own
-    // id, counting the pending rows too; returns its row or -1.
-    int appendRow();
-    // A row deleted in the pending changes stays in the model until it is
-    // saved or discarded.
-    bool isPendingRemoval(int row) const;
-
-protected:
-    QString orderByClause() const override;
+    qint16 dispersionId() const { return static_cast<qint16>(ownerId()); }
 
 private:
     dispersion::ChildTable m_child;
-    qint16 m_dispersionId = 0;
 };
+
+// The rows a child table's grid shows: the scenario's rows in table order,
+// appended rows with the next id of the table.
+const editing::GridSpec& dispersionGridSpec(dispersion::ChildTable child);
 
 // The row sets are made once, when the editor opens, and then only change
 // the scenario they show, so that grids bound to them stay bound.
@@ -58,7 +51,7 @@ public:
     bool hasPendingChanges(DispersionTab tab) const;
 
     // Commits the pending changes of the tables in one transaction. On a
-    // failure nothing is stored, the row sets show the stored rows again and
+    // failure nothing is stored, the row sets keep their pending edits and
     // `error` says why.
     bool submit(const QSqlDatabase& database, const QList<dispersion::ChildTable>& tables, QString* error);
     void revert(const QList<dispersion::ChildTable>& tables);

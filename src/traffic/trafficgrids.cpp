@@ -1,4 +1,5 @@
 #include "trafficgrids.h"
+#include "db/scenarioschema.h"
 
 #include <cmath>
 
@@ -89,25 +90,33 @@ QList<TrafficGridDefinition> buildDefinitions()
     return definitions;
 }
 
+// The shared description of each grid: the scenario's rows by traffic_id
+// (and link kind), the own id and its next-id rule from the traffic schema.
+void completeSpec(TrafficGridDefinition& d)
+{
+    const db::ChildTableSchema* child = db::trafficSchema().child(d.table);
+    d.spec = editing::GridSpec{d.objectName,
+                               d.accessibleName,
+                               d.table,
+                               QStringLiteral("traffic_id"),
+                               child ? child->idColumn : QString(),
+                               child ? child->nextIdStatement : QString(),
+                               d.orderBy,
+                               d.linkType > 0 ? QStringLiteral("link_type = %1").arg(d.linkType) : QString(),
+                               d.readOnly,
+                               d.columns};
+}
+
 } // namespace
-
-int TrafficGridColumn::widthPixels() const
-{
-    const int twips = widthTwips == kCaptionWidth ? 100 * int(caption.size()) : widthTwips;
-    return int(std::lround(double(twips) / kTwipsPerPixel));
-}
-
-QString TrafficGridDefinition::filter(qint16 trafficId) const
-{
-    QString clause = QStringLiteral("traffic_id = %1").arg(trafficId);
-    if (linkType > 0)
-        clause += QStringLiteral(" AND link_type = %1").arg(linkType);
-    return clause;
-}
 
 const QList<TrafficGridDefinition>& trafficGridDefinitions()
 {
-    static const QList<TrafficGridDefinition> definitions = buildDefinitions();
+    static const QList<TrafficGridDefinition> definitions = [] {
+        QList<TrafficGridDefinition> all = buildDefinitions();
+        for (TrafficGridDefinition& d : all)
+            completeSpec(d);
+        return all;
+    }();
     return definitions;
 }
 

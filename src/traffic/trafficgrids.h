@@ -4,25 +4,14 @@
 // named as in the table definitions; every column not listed is hidden.
 
 #include "trafficfieldchecks.h"
+#include "editing/gridspec.h"
 
 #include <QList>
 #include <QString>
 
 namespace quarvo {
 
-struct TrafficGridColumn {
-    static constexpr int kDefaultWidth = 0;
-    static constexpr int kCaptionWidth = -1; // 100 twips per character of the caption
-
-    QString name;
-    QString caption;
-    bool locked = false;
-    int widthTwips = kDefaultWidth;
-    bool hidden = false; // kept with its caption but not shown
-
-    // The width in pixels (15 twips to the pixel); 0 for the grid's default.
-    int widthPixels() const;
-};
+using TrafficGridColumn = editing::GridColumn;
 
 struct TrafficGridDefinition {
     TrafficGrid grid;
@@ -34,9 +23,8 @@ struct TrafficGridDefinition {
     int tab = 0;        // index of the editor tab that shows it
     bool readOnly = false;
     QList<TrafficGridColumn> columns;
-
-    // The WHERE clause of a scenario's rows. It holds only the integers given.
-    QString filter(qint16 trafficId) const;
+    // The same as the shared grid description that row sets and views take.
+    editing::GridSpec spec;
 };
 
 const QList<TrafficGridDefinition>& trafficGridDefinitions();
@@ -44,6 +32,6 @@ const TrafficGridDefinition& trafficGridDefinition(TrafficGrid grid);
 // The grids of an editor tab, top to bottom and left to right.
 QList<TrafficGrid> trafficGridsOfTab(int tab);
 
-inline constexpr int kTwipsPerPixel = 15;
+using editing::kTwipsPerPixel;
 
 } // namespace quarvo

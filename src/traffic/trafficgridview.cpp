@@ -43,37 +43,6 @@ public:
 
 } // namespace
 
-TrafficGridModel::TrafficGridModel(const TrafficGridDefinition& definition, const QSqlDatabase& database, qint16 trafficId,
-                                   QObject* parent)
-    : QSqlTableModel(parent, database), m_definition(definition)
-{
-    setTable(definition.table);
-    setEditStrategy(QSqlTableModel::OnManualSubmit);
-    setFilter(definition.filter(trafficId));
-    const QSqlRecord fields = record();
-    m_locked = QList<bool>(fields.count(), true);
-    for (const TrafficGridColumn& c : definition.columns) {
-        const int position = fields.indexOf(c.name);
-        if (position < 0)
-            continue;
-        m_locked[position] = c.locked || definition.readOnly;
-        setHeaderData(position, Qt::Horizontal, c.caption);
-    }
-}
-
-Qt::ItemFlags TrafficGridModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags f = QSqlTableModel::flags(index);
-    if (index.isValid() && m_locked.value(index.column(), true))
-        f &= ~Qt::ItemIsEditable;
-    return f;
-}
-
-QString TrafficGridModel::orderByClause() const
-{
-    return QStringLiteral("ORDER BY ") + m_definition.orderBy;
-}
-
 TrafficGridView::TrafficGridView(const TrafficGridDefinition& definition, Platform& ui, std::function<QString()> timeStep,
                                  QWidget* parent)
     : QTableView(parent), m_definition(definition), m_ui(ui), m_timeStep(std::move(timeStep))
@@ -92,13 +61,10 @@ TrafficGridView::TrafficGridView(const TrafficGridDefinition& definition, Platfo
 
 void TrafficGridView::open(const QSqlDatabase& database, qint16 trafficId)
 {
-    auto* model = new TrafficGridModel(m_definition, database, trafficId, this);
-    model->select();
-    // Up to 456 volume rows: all of them, so that no read stays open on the connection.
-    while (model->canFetchMore())
-        model->fetchMore();
+    auto* model = new editing::RowSet(m_definition.spec, database, this);
+    model->showScenario(trafficId);
     QItemSelectionModel* oldSelection = selectionModel();
-    TrafficGridModel* oldModel = m_model;
+    editing::RowSet* oldModel = m_model;
     m_refusedEditor = nullptr;
     setModel(model);
     m_model = model;
@@ -110,7 +76,7 @@ void TrafficGridView::open(const QSqlDatabase& database, qint16 trafficId)
 void TrafficGridView::closeRows()
 {
     QItemSelectionModel* oldSelection = selectionModel();
-    TrafficGridModel* oldModel = m_model;
+    editing::RowSet* oldModel = m_model;
     m_refusedEditor = nullptr;
     m_model = nullptr;
     setModel(nullptr);
@@ -154,44 +120,10 @@ void TrafficGridView::resizeEvent(QResizeEvent* event)
     fitHeight();
 }
 
-bool TrafficGridView::submitPending(QString* error)
-{
-    if (!m_model)
-        return true;
-    if (m_model->submitAll())
-        return true;
-    if (error)
-        *error = m_model->lastError().text();
-    return false;
-}
-
 void TrafficGridView::dropPending()
 {
     if (m_model)
         m_model->revertAll();
-}
-
-QList<PendingCell> TrafficGridView::pendingCells() const
-{
-    QList<PendingCell> cells;
-    if (!m_model || !m_model->isDirty())
-        return cells;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        for (int column = 0; column < m_model->columnCount(); ++column)
-            if (const QModelIndex index = m_model->index(row, column); m_model->isDirty(index))
-                cells << PendingCell{row, column, m_model->data(index, Qt::EditRole)};
-    return cells;
-}
-
-void TrafficGridView::restorePending(const QList<PendingCell>& cells)
-{
-    if (!m_model)
-        return;
-    m_model->select();
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-    for (const PendingCell& cell : cells)
-        m_model->setData(m_model->index(cell.row, cell.column), cell.value, Qt::EditRole);
 }
 
 void TrafficGridView::finishEditing()
@@ -212,12 +144,10 @@ CellEdit TrafficGridView::cellEditFor(const QModelIndex& index, const QString& t
     edit.grid = m_definition.grid;
     edit.text = text;
     edit.timeStep = m_timeStep ? m_timeStep() : QString();
-    const QSqlRecord fields = m_model->record();
-    edit.column = fields.fieldName(index.column());
-    for (int n = 0; n < fields.count(); ++n) {
-        const QVariant value = m_model->data(m_model->index(index.row(), n), Qt::EditRole);
-        edit.row.insert(fields.fieldName(n).toLower(), fields::storedText(value));
-    }
+    edit.column = m_model->record().fieldName(index.column());
+    const QVariantMap texts = m_model->rowTexts(index.row());
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        edit.row.insert(it.key(), it.value().toString());
     return edit;
 }
 

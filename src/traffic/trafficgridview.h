@@ -6,7 +6,8 @@
 
 #include "trafficgrids.h"
 
-#include <QSqlTableModel>
+#include "editing/rowset.h"
+
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -14,29 +15,6 @@
 namespace quarvo {
 
 class Platform;
-
-// A cell edit not yet written, kept across a failed commit.
-struct PendingCell {
-    int row;
-    int column;
-    QVariant value;
-};
-
-// A scenario's rows of one table in the grid's order, with its locked
-// columns read-only.
-class TrafficGridModel : public QSqlTableModel {
-    Q_OBJECT
-public:
-    TrafficGridModel(const TrafficGridDefinition& definition, const QSqlDatabase& database, qint16 trafficId, QObject* parent);
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-protected:
-    QString orderByClause() const override;
-
-private:
-    const TrafficGridDefinition& m_definition;
-    QList<bool> m_locked; // by model column
-};
 
 class TrafficGridView : public QTableView {
     Q_OBJECT
@@ -54,12 +32,9 @@ public:
     void setFittedRows(int rows) { m_fittedRows = rows; }
     // Commits a cell still being edited, as leaving it would.
     void finishEditing();
-    // Writes the pending edits within the caller's transaction; false on failure.
-    bool submitPending(QString* error);
+    // The rows shown; null before a scenario is opened.
+    editing::RowSet* rowSet() const { return m_model; }
     void dropPending();
-    QList<PendingCell> pendingCells() const;
-    // Shows what the database holds with these edits pending on top.
-    void restorePending(const QList<PendingCell>& cells);
 
 signals:
     void cellCommitted();
@@ -77,7 +52,7 @@ private:
     const TrafficGridDefinition& m_definition;
     Platform& m_ui;
     std::function<QString()> m_timeStep;
-    TrafficGridModel* m_model = nullptr;
+    editing::RowSet* m_model = nullptr;
     QWidget* m_refusedEditor = nullptr; // stays open at its next close
     bool m_checking = false;            // a message of the check is showing
     int m_fittedRows = 0;

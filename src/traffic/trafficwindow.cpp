@@ -2,6 +2,7 @@
 #include "platform/childplacement.h"
 #include "trafficgridview.h"
 #include "trafficwriter.h"
+#include "traffic/import/trafficimportstore.h"
 #include "app/appstate.h"
 #include "app/helptopics.h"
 #include "db/transaction.h"
@@ -293,7 +294,38 @@ void TrafficWindow::browse()
 
 void TrafficWindow::getFromFile()
 {
-    m_app.ui().message(QStringLiteral("Reading traffic input files is not available yet."));
+    if (!m_state.newScenarioMode)
+        return;
+    m_app.ui().setBusy(true);
+    const TrafficImportRun imported = importTrafficFile(
+        m_app.database(),
+        {m_state.boxes.recordName, m_inputFileBox->text(), m_state.boxes.dateEntered, m_state.boxes.dateModified},
+        m_app.appFolder);
+    m_app.ui().setBusy(false);
+    switch (imported.status) {
+    case TrafficImportStatus::Refused:
+        // New-scenario mode stays, with everything as typed.
+        m_app.ui().message(imported.message);
+        return;
+    case TrafficImportStatus::Stored:
+        // The file gave every row: a Save As source is not copied.
+        m_app.currentTrafficId = imported.id;
+        m_state.copySource = 0;
+        m_state.changed = false;
+        m_store.leaveNewScenarioMode(m_state);
+        showState();
+        focusBox(TrafficBox::RecordName);
+        return;
+    case TrafficImportStatus::RulesFailed:
+    case TrafficImportStatus::Failed:
+        break;
+    }
+    // Nothing was stored: the mode is cancelled, then the report or the message.
+    deleteOrCancel();
+    if (imported.status == TrafficImportStatus::RulesFailed)
+        m_app.ui().showTextFile(imported.reportPath, false);
+    else
+        m_app.ui().message(imported.message);
 }
 
 void TrafficWindow::writeToFile()
@@ -426,24 +458,14 @@ bool TrafficWindow::commitGrids(int tab)
     const QList<TrafficGridView*> grids = gridsOfTab(tab);
     for (TrafficGridView* grid : grids)
         grid->finishEditing();
-    QList<QList<PendingCell>> pending;
+    QList<editing::RowSet*> rowSets;
     for (TrafficGridView* grid : grids)
-        pending << grid->pendingCells();
-
+        if (grid->rowSet())
+            rowSets << grid->rowSet();
+    // Nothing of the tab is stored on a failure: its edits stay pending, to be saved again.
     QString error;
-    bool ok = false;
-    {
-        db::Transaction transaction(m_app.database());
-        ok = transaction.isOpen();
-        for (TrafficGridView* grid : grids)
-            ok = ok && grid->submitPending(&error);
-        ok = ok && transaction.commit();
-    }
-    if (ok)
+    if (editing::submitRowSets(m_app.database(), rowSets, &error))
         return true;
-    // Nothing of the tab was stored: its edits stay pending, to be saved again.
-    for (int n = 0; n < grids.size(); ++n)
-        grids[n]->restorePending(pending[n]);
     m_app.ui().message(QStringLiteral("The changes of this tab could not be saved. %1").arg(error).trimmed());
     return false;
 }

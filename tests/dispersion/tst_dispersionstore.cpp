@@ -508,7 +508,12 @@ void DispersionStoreTest::rowSaveIsOneTransaction()
     QVERIFY(f.db.platform().messages.first().startsWith("The changes could not be saved"));
     QCOMPARE(f.db.count("lane_data", "link_direction = '5'"), 0);
     QCOMPARE(f.db.count("lane_data"), 16);
-    QCOMPARE(lanes->data(lanes->index(0, 2)).toString(), QStringLiteral("1")); // the stored rows again
+    // the user's edits stay pending, to be saved again once the cause is gone
+    QCOMPARE(lanes->data(lanes->index(0, 2)).toString(), QStringLiteral("5"));
+    QVERIFY(lanes->isDirty());
+    QVERIFY(f.db.exec("DELETE FROM signal_phases WHERE signal_Id = 1 AND dispersion_id = 1"));
+    QVERIFY(f.store.saveRows(f.editor, DispersionTab::LaneSignal));
+    QCOMPARE(f.db.count("lane_data", "link_direction = '5'"), 1);
 }
 
 void DispersionStoreTest::placementZones_data()
