@@ -1,7 +1,7 @@
 // Times the traffic store: saving a new 114-period scenario with its fixed
 // network, and listing and loading with 1,000 scenarios in the database.
 
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "db/database.h"
 #include "platform/coreplatform.h"
 #include "traffic/trafficstore.h"
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     CorePlatform platform;
-    AppState state;
+    AppContext state;
     state.appFolder = dir.path();
     state.connectionName = "bench";
     state.platform = &platform;
@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     QList<qint64> lists;
     for (int n = 0; n < 20; ++n) {
         TrafficEditorState editor;
-        state.currentTrafficId = static_cast<qint16>(1 + n * 37);
+        state.setCurrentTrafficId(static_cast<qint16>(1 + n * 37));
         QElapsedTimer timer;
         timer.start();
         store.list(editor);

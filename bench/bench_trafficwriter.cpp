@@ -1,7 +1,7 @@
 // Times writing a 114-period traffic scenario as the model's input file,
 // database reads and file included.
 
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "db/database.h"
 #include "db/rows.h"
 #include "platform/coreplatform.h"
@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     if (!db::createNew(path, &error) || !db::openExisting(path, "bench", &error).isOpen())
         return 1;
     CorePlatform platform;
-    AppState state;
+    AppContext state;
     state.appFolder = dir.path();
     state.connectionName = "bench";
     state.platform = &platform;

@@ -1,7 +1,7 @@
 #include "directorydialog.h"
-#include "appstate.h"
-#include "gettingstarted.h"
-#include "helptopics.h"
+#include "core/appcontext.h"
+#include "core/gettingstarted.h"
+#include "core/helptopics.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,7 +16,7 @@
 
 namespace quarvo {
 
-DirectoryDialog::DirectoryDialog(AppState& state, QWidget* parent)
+DirectoryDialog::DirectoryDialog(AppContext& state, QWidget* parent)
     : QDialog(parent), m_state(state), m_model(new QFileSystemModel(this)), m_folders(new QTreeView(this)),
       m_volumes(new QComboBox(this))
 {

@@ -9,12 +9,12 @@ class QTreeView;
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 class DirectoryDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit DirectoryDialog(AppState& state, QWidget* parent = nullptr);
+    explicit DirectoryDialog(AppContext& state, QWidget* parent = nullptr);
 
     QString currentFolder() const;
     void setCurrentFolder(const QString& folder);
@@ -25,7 +25,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    AppState& m_state;
+    AppContext& m_state;
     QFileSystemModel* m_model;
     QTreeView* m_folders;
     QComboBox* m_volumes;

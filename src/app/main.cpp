@@ -1,7 +1,7 @@
 // QUARVO: start-up. Only one copy runs; it opens the scenario database in
 // the application folder, shows the splash window and then the main window.
 
-#include "appstate.h"
+#include "core/appcontext.h"
 #include "mainwindow.h"
 #include "splashwindow.h"
 #include "startup.h"
@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
         return 0;
 
     WidgetPlatform platform;
-    AppState state;
+    AppContext state;
     state.appFolder = QDir::cleanPath(QCoreApplication::applicationDirPath());
     state.connectionName = QStringLiteral("quarvo");
     state.platform = &platform;

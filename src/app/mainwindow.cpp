@@ -1,8 +1,8 @@
 #include "mainwindow.h"
 #include "platform/childplacement.h"
-#include "appstate.h"
+#include "core/appcontext.h"
 #include "directorydialog.h"
-#include "helptopics.h"
+#include "core/helptopics.h"
 #include "optionsdialog.h"
 #include "smallwindows.h"
 #include "platform/childwindowhost.h"
@@ -59,7 +59,7 @@ QWidget* widgetOf(QMdiSubWindow* sub) { return sub ? sub->widget() : nullptr; }
 
 } // namespace
 
-MainWindow::MainWindow(AppState& state, ChildWindowHost& host, QWidget* parent)
+MainWindow::MainWindow(AppContext& state, ChildWindowHost& host, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_host(host), m_mdiArea(new QMdiArea(this)),
       m_separatorStrip(new QFrame(this)), m_statusText(new QLabel(this)), m_clock(new QLabel(this)),
       m_cancelRun(new QPushButton(tr("Cancel Run"), this)), m_clockTimer(new QTimer(this))

@@ -17,13 +17,13 @@ class QTimer;
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 class ChildWindowHost;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(AppState& state, ChildWindowHost& host, QWidget* parent = nullptr);
+    MainWindow(AppContext& state, ChildWindowHost& host, QWidget* parent = nullptr);
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
     void setStatusText(const QString& text);
@@ -59,7 +59,7 @@ private:
     QAction* addCommand(QMenu* menu, const QString& caption, const QString& objectName, std::function<void()> act,
                         const QKeySequence& shortcut = {});
 
-    AppState& m_state;
+    AppContext& m_state;
     bool m_runActive = false;
     bool m_exitAfterRun = false;
     ChildWindowHost& m_host;

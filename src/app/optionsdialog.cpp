@@ -1,6 +1,6 @@
 #include "optionsdialog.h"
-#include "appstate.h"
-#include "helptopics.h"
+#include "core/appcontext.h"
+#include "core/helptopics.h"
 #include "runs/settingsrecord.h"
 
 #include <QCheckBox>
@@ -12,7 +12,7 @@
 
 namespace quarvo {
 
-OptionsDialog::OptionsDialog(AppState& state, QWidget* parent)
+OptionsDialog::OptionsDialog(AppContext& state, QWidget* parent)
     : QDialog(parent), m_state(state), m_showGettingStarted(new QCheckBox(tr("Show Getting Started Screen"))),
       m_hideRuntimeDisplay(new QCheckBox(tr("Hide Runtime Processing Display")))
 {

@@ -7,12 +7,12 @@ class QCheckBox;
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit OptionsDialog(AppState& state, QWidget* parent = nullptr);
+    explicit OptionsDialog(AppContext& state, QWidget* parent = nullptr);
 
     // OK: the options change at once and the settings record follows.
     void accept() override;
@@ -21,7 +21,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    AppState& m_state;
+    AppContext& m_state;
     QCheckBox* m_showGettingStarted;
     QCheckBox* m_hideRuntimeDisplay;
 };

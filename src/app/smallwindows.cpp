@@ -1,7 +1,7 @@
 #include "smallwindows.h"
-#include "appstate.h"
-#include "gettingstarted.h"
-#include "helptopics.h"
+#include "core/appcontext.h"
+#include "core/gettingstarted.h"
+#include "core/helptopics.h"
 #include "platform/childwindowhost.h"
 
 #include <QFont>
@@ -36,7 +36,7 @@ void makeDefaultAndCancel(QWidget* window, QPushButton* button)
     }
 }
 
-HelpKeyWindow::HelpKeyWindow(AppState& state, const QString& topic, QWidget* parent)
+HelpKeyWindow::HelpKeyWindow(AppContext& state, const QString& topic, QWidget* parent)
     : QWidget(parent), m_state(state), m_topic(topic)
 {
 }
@@ -50,7 +50,7 @@ void HelpKeyWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-GettingStartedWindow::GettingStartedWindow(AppState& state, QWidget* parent)
+GettingStartedWindow::GettingStartedWindow(AppContext& state, QWidget* parent)
     : HelpKeyWindow(state, QString::fromLatin1(help::kIntroduction), parent), m_text(gettingStartedText())
 {
     setObjectName(QStringLiteral("frmreadme"));
@@ -121,7 +121,7 @@ protected:
 
 } // namespace
 
-AboutWindow::AboutWindow(AppState& state, QWidget* parent) : QWidget(parent)
+AboutWindow::AboutWindow(AppContext& state, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setProperty(kFixedBorder, true);

@@ -8,17 +8,17 @@ class QPushButton;
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 // A window that opens its help topic on F1.
 class HelpKeyWindow : public QWidget {
     Q_OBJECT
 public:
-    HelpKeyWindow(AppState& state, const QString& topic, QWidget* parent = nullptr);
+    HelpKeyWindow(AppContext& state, const QString& topic, QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    AppState& m_state;
+    AppContext& m_state;
 
 private:
     QString m_topic;
@@ -27,7 +27,7 @@ private:
 class GettingStartedWindow : public HelpKeyWindow {
     Q_OBJECT
 public:
-    explicit GettingStartedWindow(AppState& state, QWidget* parent = nullptr);
+    explicit GettingStartedWindow(AppContext& state, QWidget* parent = nullptr);
     QString text() const;
 
 private:
@@ -37,7 +37,7 @@ private:
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit AboutWindow(AppState& state, QWidget* parent = nullptr);
+    explicit AboutWindow(AppContext& state, QWidget* parent = nullptr);
 };
 
 // Stands in for a window of a later release: its caption and a plain note.

@@ -1,5 +1,5 @@
 #include "startup.h"
-#include "appstate.h"
+#include "core/appcontext.h"
 #include "db/database.h"
 
 #include <QLocalServer>
@@ -71,7 +71,7 @@ bool SingleInstance::claim()
     return true;
 }
 
-bool openDatabaseConnection(AppState& state)
+bool openDatabaseConnection(AppContext& state)
 {
     QString error;
     const QString path = state.appFile(QString::fromLatin1(db::kDatabaseFileName));
@@ -83,7 +83,7 @@ bool openDatabaseConnection(AppState& state)
     return true;
 }
 
-bool connectOrReport(AppState& state)
+bool connectOrReport(AppContext& state)
 {
     if (openDatabaseConnection(state))
         return true;

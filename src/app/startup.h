@@ -9,7 +9,7 @@ class QLocalServer;
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 // The first copy listens on a local socket; a later copy asks it to bring
 // its main window forward and then ends.
@@ -35,10 +35,10 @@ QString singleInstanceKey(const QProcessEnvironment& environment = QProcessEnvir
 
 // Opens {app}/quarvo.db as the shared connection; on failure shows "Error in
 // connecting to Database" and returns false. A missing file is not created.
-bool openDatabaseConnection(AppState& state);
+bool openDatabaseConnection(AppContext& state);
 
 // Opens the connection; when that fails, follows its message with "Error in
 // connecting the data base" (critical) and returns false: the program ends.
-bool connectOrReport(AppState& state);
+bool connectOrReport(AppContext& state);
 
 } // namespace quarvo

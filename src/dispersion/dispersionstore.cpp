@@ -1,6 +1,6 @@
 #include "dispersionstore.h"
 #include "dispersiontables.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "db/fieldrules.h"
 #include "db/rows.h"
 #include "db/scenariorepository.h"
@@ -83,7 +83,7 @@ DispersionMainBoxes DispersionMainBoxes::newScenarioDefaults(const QDate& today,
     return b;
 }
 
-DispersionStore::DispersionStore(AppState& app) : m_app(app) {}
+DispersionStore::DispersionStore(AppContext& app) : m_app(app) {}
 
 void DispersionStore::open(DispersionEditorState& state)
 {
@@ -91,7 +91,7 @@ void DispersionStore::open(DispersionEditorState& state)
     state.newScenarioMode = false;
     state.rowSets.prepare(m_app.database());
     listEmissions(state);
-    list(state, m_app.currentDispersionId > 0 ? m_app.currentDispersionId : 0);
+    list(state, m_app.currentDispersionId() > 0 ? m_app.currentDispersionId() : 0);
     readLastTrafficRun(state);
 }
 
@@ -283,7 +283,7 @@ DispersionSaveResult DispersionStore::save(DispersionEditorState& state)
     if (!writeScenario(state, changes))
         return {};
     state.mainBoxesLocked = false;
-    m_app.currentDispersionId = state.loadedId;
+    m_app.setCurrentDispersionId(state.loadedId);
     list(state, state.loadedId);
     return {true, DispersionBox::None, {}};
 }
@@ -391,7 +391,7 @@ bool DispersionStore::writeScenario(DispersionEditorState& state, const CountCha
     if (phaseRows > 0)
         b.phaseCount = QString::number(phaseRows);
     if (appended)
-        m_app.currentDispersionId = id;
+        m_app.setCurrentDispersionId(id);
     state.loadedId = id;
     state.savedReceptorCount = fields::toInt16(b.receptorCount).value_or(state.savedReceptorCount);
     state.savedPeriods = fields::toInt16(b.periodsRead).value_or(state.savedPeriods);

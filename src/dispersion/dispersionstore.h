@@ -15,7 +15,7 @@
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 struct DispersionSaveResult {
     bool saved = false;
@@ -25,7 +25,7 @@ struct DispersionSaveResult {
 
 class DispersionStore {
 public:
-    explicit DispersionStore(AppState& app);
+    explicit DispersionStore(AppContext& app);
 
     // What the editor does as it opens: the emission list, the scenario list
     // with the current dispersion id's scenario (or the last one) loaded, and
@@ -80,7 +80,7 @@ private:
     CountChanges askCountChanges(DispersionEditorState& state);
     bool writeScenario(DispersionEditorState& state, const CountChanges& changes);
 
-    AppState& m_app;
+    AppContext& m_app;
 };
 
 } // namespace quarvo

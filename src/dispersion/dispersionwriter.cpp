@@ -1,6 +1,6 @@
 #include "dispersionwriter.h"
 #include "dispersiontables.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "db/rows.h"
 #include "runs/textfile.h"
 
@@ -53,11 +53,11 @@ std::optional<DispersionScenarioRows> readDispersionScenario(const QSqlDatabase&
     return rows;
 }
 
-DispersionWriteOutcome writeDispersionInputFile(AppState& app, qint16 dispersionId, const QString& destination)
+DispersionWriteOutcome writeDispersionInputFile(AppContext& app, qint16 dispersionId, const QString& destination)
 {
     DispersionWriteOutcome outcome;
     if (destination.isEmpty())
-        app.currentDispersionId = dispersionId;
+        app.setCurrentDispersionId(dispersionId);
     bool readFailed = false;
     const auto rows = readDispersionScenario(app.database(), dispersionId, &readFailed);
     if (!rows) {

@@ -8,7 +8,7 @@
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 inline constexpr const char* kDispersionInputFilter = "dispersion Input Files (*.dat)|*.dat";
 inline constexpr const char* kNoValidDataMessage = "There are no valid data to Write to File";
@@ -30,6 +30,6 @@ struct DispersionWriteOutcome {
 // Writes the scenario `dispersionId` to `destination` (a run's fixed file).
 // With no destination it is Write to File: the scenario becomes the current
 // one and the user chooses the file. A missing main row writes nothing.
-DispersionWriteOutcome writeDispersionInputFile(AppState& app, qint16 dispersionId, const QString& destination = {});
+DispersionWriteOutcome writeDispersionInputFile(AppContext& app, qint16 dispersionId, const QString& destination = {});
 
 } // namespace quarvo

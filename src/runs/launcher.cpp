@@ -1,5 +1,5 @@
 #include "launcher.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "textfile.h"
 
 #include <QDir>
@@ -110,7 +110,7 @@ QString RunFolderLock::refusal() const
     return QStringLiteral("Another model run is under way in the folder %1. Please wait until it has ended.").arg(m_folder);
 }
 
-BatchRunResult launchAndWait(AppState& app, const QString& batchName, const QStringList& staleOutputs)
+BatchRunResult launchAndWait(AppContext& app, const QString& batchName, const QStringList& staleOutputs)
 {
     BatchRunResult result;
     Platform& ui = app.ui();

@@ -7,7 +7,7 @@
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 struct BatchRunResult {
     bool started = false;   // false: the batch file itself could not be run
@@ -25,7 +25,7 @@ struct BatchRunResult {
 // removed) in the application folder, in the run window style, and waits for
 // the end. A run cancelled during the pause starts nothing and removes
 // nothing.
-BatchRunResult launchAndWait(AppState& app, const QString& batchName, const QStringList& staleOutputs = {});
+BatchRunResult launchAndWait(AppContext& app, const QString& batchName, const QStringList& staleOutputs = {});
 
 // Why the model programs cannot be started from the application folder
 // (a name that no batch file line can hold); empty when they can.

@@ -1,5 +1,5 @@
 #include "runfiles.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "textfile.h"
 
 #include <QFile>
@@ -8,8 +8,8 @@
 namespace quarvo::runfiles {
 
 namespace {
-QString app(const AppState& state, const char* name) { return state.appFile(QString::fromLatin1(name)); }
-QString word(const AppState& state, const char* name) { return shellWord(app(state, name)); }
+QString app(const AppContext& state, const char* name) { return state.appFile(QString::fromLatin1(name)); }
+QString word(const AppContext& state, const char* name) { return shellWord(app(state, name)); }
 } // namespace
 
 QString shellWord(const QString& path)
@@ -23,12 +23,12 @@ QString shellWord(const QString& path)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QStringList trafficControlFull(const AppState& state)
+QStringList trafficControlFull(const AppContext& state)
 {
     return {app(state, kNetsimInput), app(state, kNetsimReport), QString()};
 }
 
-QStringList dispersionControlFull(const AppState& state)
+QStringList dispersionControlFull(const AppContext& state)
 {
     return {app(state, kDispersionInput), app(state, kDispersionReport), QString()};
 }
@@ -44,22 +44,22 @@ QStringList dispersionControlBare()
 }
 
 namespace {
-QString netsimLine(const AppState& s) { return word(s, kNetsimProgram) + QStringLiteral(" < ") + word(s, kNetsimControl); }
-QString convertLine(const AppState& s)
+QString netsimLine(const AppContext& s) { return word(s, kNetsimProgram) + QStringLiteral(" < ") + word(s, kNetsimControl); }
+QString convertLine(const AppContext& s)
 {
     return word(s, kConvertProgram) + QStringLiteral(" lu92 ") + word(s, kTrafficResultBinary);
 }
-QString disperseLine(const AppState& s)
+QString disperseLine(const AppContext& s)
 {
     return word(s, kDisperseProgram) + QStringLiteral(" < ") + word(s, kDispersionControl);
 }
 } // namespace
 
-QStringList trafficBatchFull(const AppState& s) { return {netsimLine(s), convertLine(s), QString()}; }
-QStringList dispersionBatchFull(const AppState& s) { return {disperseLine(s), QString()}; }
-QStringList modelRunBatch(const AppState& s) { return {netsimLine(s), convertLine(s), disperseLine(s), QString()}; }
+QStringList trafficBatchFull(const AppContext& s) { return {netsimLine(s), convertLine(s), QString()}; }
+QStringList dispersionBatchFull(const AppContext& s) { return {disperseLine(s), QString()}; }
+QStringList modelRunBatch(const AppContext& s) { return {netsimLine(s), convertLine(s), disperseLine(s), QString()}; }
 
-QStringList trafficBatchBare(const AppState& s)
+QStringList trafficBatchBare(const AppContext& s)
 {
     return {QStringLiteral("./netsim.exe < netsim.in"), word(s, kConvertProgram) + QStringLiteral(" lu92 lu92.bin")};
 }
@@ -70,7 +70,7 @@ QStringList dispersionBatchBare()
 }
 
 namespace {
-bool writePair(const AppState& s, const char* control, const QStringList& controlLines, const char* batch,
+bool writePair(const AppContext& s, const char* control, const QStringList& controlLines, const char* batch,
                const QStringList& batchLines, QString* error)
 {
     return textfile::writeLines(app(s, control), controlLines, error, textfile::Encoding::FileNames)
@@ -78,27 +78,27 @@ bool writePair(const AppState& s, const char* control, const QStringList& contro
 }
 } // namespace
 
-bool writeTrafficRunFiles(const AppState& s, QString* error)
+bool writeTrafficRunFiles(const AppContext& s, QString* error)
 {
     return writePair(s, kNetsimControl, trafficControlFull(s), kNetsimBatch, trafficBatchFull(s), error);
 }
 
-bool writeDispersionRunFiles(const AppState& s, QString* error)
+bool writeDispersionRunFiles(const AppContext& s, QString* error)
 {
     return writePair(s, kDispersionControl, dispersionControlFull(s), kDispersionBatch, dispersionBatchFull(s), error);
 }
 
-bool writeTrafficRunFilesBare(const AppState& s, QString* error)
+bool writeTrafficRunFilesBare(const AppContext& s, QString* error)
 {
     return writePair(s, kNetsimControl, trafficControlBare(), kNetsimBatch, trafficBatchBare(s), error);
 }
 
-bool writeDispersionRunFilesBare(const AppState& s, QString* error)
+bool writeDispersionRunFilesBare(const AppContext& s, QString* error)
 {
     return writePair(s, kDispersionControl, dispersionControlBare(), kDispersionBatch, dispersionBatchBare(), error);
 }
 
-void removeStaleOutputs(const AppState& s, const QStringList& names)
+void removeStaleOutputs(const AppContext& s, const QStringList& names)
 {
     for (const QString& name : names)
         QFile::remove(s.appFile(name));

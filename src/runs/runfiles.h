@@ -8,7 +8,7 @@
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 namespace runfiles {
 
@@ -31,29 +31,29 @@ inline constexpr const char* kDisperseProgram = "disperse.exe";
 QString shellWord(const QString& path);
 
 // Control files: full names (three lines, the last empty) or bare names.
-QStringList trafficControlFull(const AppState& app);
-QStringList dispersionControlFull(const AppState& app);
+QStringList trafficControlFull(const AppContext& app);
+QStringList dispersionControlFull(const AppContext& app);
 QStringList trafficControlBare();
 QStringList dispersionControlBare();
 
 // Batch files.
-QStringList trafficBatchFull(const AppState& app);        // netsim, then convert
-QStringList dispersionBatchFull(const AppState& app);     // disperse
-QStringList modelRunBatch(const AppState& app);           // netsim, convert, disperse
-QStringList trafficBatchBare(const AppState& app);
+QStringList trafficBatchFull(const AppContext& app);        // netsim, then convert
+QStringList dispersionBatchFull(const AppContext& app);     // disperse
+QStringList modelRunBatch(const AppContext& app);           // netsim, convert, disperse
+QStringList trafficBatchBare(const AppContext& app);
 QStringList dispersionBatchBare();
 
 // Writes netsim.in and netsim.bat (or quarvo.in and quarvo.bat) in the
 // application folder in full-name form; false when one cannot be written.
-bool writeTrafficRunFiles(const AppState& app, QString* error);
-bool writeDispersionRunFiles(const AppState& app, QString* error);
+bool writeTrafficRunFiles(const AppContext& app, QString* error);
+bool writeDispersionRunFiles(const AppContext& app, QString* error);
 // The bare-name forms the batch analyses use.
-bool writeTrafficRunFilesBare(const AppState& app, QString* error);
-bool writeDispersionRunFilesBare(const AppState& app, QString* error);
+bool writeTrafficRunFilesBare(const AppContext& app, QString* error);
+bool writeDispersionRunFilesBare(const AppContext& app, QString* error);
 
 // Removes the files a run would otherwise show or hand on from an earlier
 // run, so that a failed run cannot pass an old result off as its own.
-void removeStaleOutputs(const AppState& app, const QStringList& names);
+void removeStaleOutputs(const AppContext& app, const QStringList& names);
 
 // Copies a file: nothing when source and destination are the same text; an
 // existing destination is removed first (also when read-only); a missing

@@ -1,5 +1,5 @@
 #include "settingsrecord.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -25,7 +25,7 @@ std::optional<SettingsRecord> read(const QSqlDatabase& database)
     return r;
 }
 
-void loadStartupOptions(AppState& state)
+void loadStartupOptions(AppContext& state)
 {
     const auto record = read(state.database());
     if (!record)

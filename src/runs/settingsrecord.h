@@ -7,7 +7,7 @@
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 struct SettingsRecord {
     int locationId = 1;
@@ -29,7 +29,7 @@ std::optional<SettingsRecord> read(const QSqlDatabase& database);
 
 // Loads the show-getting-started flag and the run window style into the
 // process-wide options; without a row they keep their values.
-void loadStartupOptions(AppState& state);
+void loadStartupOptions(AppContext& state);
 
 // The Options dialog's update; errors are ignored (no row: nothing changes).
 void saveOptions(const QSqlDatabase& database, int showGettingStarted, int runWindowStyle);

@@ -1,6 +1,6 @@
 #include "trafficrun.h"
 #include "trafficwriter.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "runs/launcher.h"
 #include "runs/runfiles.h"
 #include "runs/settingsrecord.h"
@@ -23,7 +23,7 @@ public:
 
 } // namespace
 
-TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficId)
+TrafficRunResult runTraffic(AppContext& app, TrafficRunView* view, qint16 trafficId)
 {
     NoView noView;
     TrafficRunView& v = view ? *view : noView;
@@ -42,7 +42,7 @@ TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficI
     v.setRunFile(QString());
     v.showProgress();
     ui.setStatusText(QStringLiteral("Running Traffic Scenario.....PLEASE WAIT"));
-    app.currentTrafficId = trafficId;
+    app.setCurrentTrafficId(trafficId);
 
     auto finish = [&] {
         v.setRunControlsEnabled(true);
@@ -97,7 +97,7 @@ TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficI
     return finish();
 }
 
-void viewTrafficReport(AppState& app)
+void viewTrafficReport(AppContext& app)
 {
     app.ui().showTextFile(app.appFile(QString::fromLatin1(runfiles::kNetsimReport)), false);
 }

@@ -8,7 +8,7 @@
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 // What the editor window does around a run.
 class TrafficRunView {
@@ -35,9 +35,9 @@ struct TrafficRunResult {
 };
 
 // Runs the scenario `trafficId`. `view` may be null (no window).
-TrafficRunResult runTraffic(AppState& app, TrafficRunView* view, qint16 trafficId);
+TrafficRunResult runTraffic(AppContext& app, TrafficRunView* view, qint16 trafficId);
 
 // View Output: the report of the last traffic run in the text window.
-void viewTrafficReport(AppState& app);
+void viewTrafficReport(AppContext& app);
 
 } // namespace quarvo

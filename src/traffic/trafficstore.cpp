@@ -1,6 +1,6 @@
 #include "trafficstore.h"
 #include "trafficnetwork.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "db/fieldrules.h"
 #include "db/rows.h"
 #include "db/scenariorepository.h"
@@ -91,7 +91,7 @@ VehicleBoxes VehicleBoxes::defaults()
     return v;
 }
 
-TrafficStore::TrafficStore(AppState& app) : m_app(app) {}
+TrafficStore::TrafficStore(AppContext& app) : m_app(app) {}
 
 db::ScenarioRepository TrafficStore::repository() const
 {
@@ -167,8 +167,8 @@ void TrafficStore::list(TrafficEditorState& state)
         return;
     }
     int index = state.records.ids.size() - 1;
-    const int current = state.records.ids.indexOf(m_app.currentTrafficId);
-    if (m_app.currentTrafficId > 0 && current >= 0)
+    const int current = state.records.ids.indexOf(m_app.currentTrafficId());
+    if (m_app.currentTrafficId() > 0 && current >= 0)
         index = current;
     select(state, index);
 }
@@ -308,7 +308,7 @@ TrafficSaveResult TrafficStore::save(TrafficEditorState& state)
     state.importing = false;
     state.mainBoxesLocked = false;
     state.changed = false;
-    m_app.currentTrafficId = *id;
+    m_app.setCurrentTrafficId(*id);
     // The record list shows the names as stored now.
     leaveNewScenarioMode(state);
     return {true, TrafficBox::None};

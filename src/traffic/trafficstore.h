@@ -13,7 +13,7 @@
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 struct TrafficSaveResult {
     bool saved = false;
@@ -22,7 +22,7 @@ struct TrafficSaveResult {
 
 class TrafficStore {
 public:
-    explicit TrafficStore(AppState& app);
+    explicit TrafficStore(AppContext& app);
 
     // Fills the record lists in table order, selects the last entry, then the
     // current traffic id's entry, and loads the selected scenario.
@@ -63,7 +63,7 @@ private:
     bool writeScenarioRows(const TrafficEditorState& state, qint16 id, bool appending, const VehicleBoxes& vehicle);
     bool writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle);
 
-    AppState& m_app;
+    AppContext& m_app;
 };
 
 } // namespace quarvo

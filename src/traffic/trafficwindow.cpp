@@ -3,8 +3,8 @@
 #include "trafficgridview.h"
 #include "trafficwriter.h"
 #include "traffic/import/trafficimportstore.h"
-#include "app/appstate.h"
-#include "app/helptopics.h"
+#include "core/appcontext.h"
+#include "core/helptopics.h"
 #include "db/transaction.h"
 #include "platform/childwindowhost.h"
 #include "runs/progresswindow.h"
@@ -84,7 +84,7 @@ void showGraphicsPlaceholder(QWidget* parent)
 
 } // namespace
 
-TrafficWindow::TrafficWindow(AppState& app, ChildWindowHost& host, QWidget* parent)
+TrafficWindow::TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* parent)
     : QWidget(parent), m_app(app), m_host(host), m_store(app)
 {
     buildWindow();
@@ -309,7 +309,7 @@ void TrafficWindow::getFromFile()
         return;
     case TrafficImportStatus::Stored:
         // The file gave every row: a Save As source is not copied.
-        m_app.currentTrafficId = imported.id;
+        m_app.setCurrentTrafficId(imported.id);
         m_state.copySource = 0;
         m_state.changed = false;
         m_store.leaveNewScenarioMode(m_state);
@@ -346,7 +346,7 @@ void TrafficWindow::viewOutputOrGraphics()
         viewTrafficReport(m_app);
         return;
     }
-    m_app.currentTrafficId = qint16(m_state.records.selectedId());
+    m_app.setCurrentTrafficId(qint16(m_state.records.selectedId()));
     if (!saveTab(m_state.currentTab))
         return;
     openGraphicalEntry();
@@ -545,7 +545,7 @@ void TrafficWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_app.currentTrafficId = 0;
+    m_app.setCurrentTrafficId(0);
     closeProgress();
     event->accept();
 }

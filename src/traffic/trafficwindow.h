@@ -22,7 +22,7 @@ class QTabWidget;
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 class ChildWindowHost;
 class RunProgressWindow;
 class TrafficGridView;
@@ -30,7 +30,7 @@ class TrafficGridView;
 class TrafficWindow : public QWidget, public TrafficRunView {
     Q_OBJECT
 public:
-    TrafficWindow(AppState& app, ChildWindowHost& host, QWidget* parent = nullptr);
+    TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* parent = nullptr);
     ~TrafficWindow() override;
 
     // Save on the current tab; false when a check refused or a commit failed.
@@ -101,7 +101,7 @@ private:
     void reloadShownScenario();
     QList<TrafficGridView*> gridsOfTab(int tab) const;
 
-    AppState& m_app;
+    AppContext& m_app;
     ChildWindowHost& m_host;
     TrafficStore m_store;
     TrafficEditorState m_state;

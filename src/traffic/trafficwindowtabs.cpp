@@ -3,7 +3,7 @@
 
 #include "trafficwindow.h"
 #include "trafficgridview.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 
 #include <QComboBox>
 #include <QDateEdit>

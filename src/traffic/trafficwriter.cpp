@@ -1,5 +1,5 @@
 #include "trafficwriter.h"
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "db/rows.h"
 #include "runs/textfile.h"
 
@@ -82,11 +82,11 @@ TrafficCards trafficCardsFor(const QSqlDatabase& database, qint16 trafficId)
     return cards;
 }
 
-TrafficWriteOutcome writeTrafficInputFile(AppState& app, qint16 trafficId, const QString& destination)
+TrafficWriteOutcome writeTrafficInputFile(AppContext& app, qint16 trafficId, const QString& destination)
 {
     TrafficWriteOutcome outcome;
     if (destination.isEmpty())
-        app.currentTrafficId = trafficId;
+        app.setCurrentTrafficId(trafficId);
     const TrafficCards cards = trafficCardsFor(app.database(), trafficId);
     if (!cards.ok()) {
         outcome.message = cards.missingValue;

@@ -8,7 +8,7 @@
 
 namespace quarvo {
 
-struct AppState;
+class AppContext;
 
 inline constexpr const char* kTrafficInputFilter = "traffic Input Files (*.trf)|*.trf";
 
@@ -30,6 +30,6 @@ struct TrafficWriteOutcome {
 // Writes the scenario `trafficId` to `destination` (a run's fixed file). With
 // no destination it is Write to File: the scenario becomes the current one
 // and the user chooses the file. A missing value writes nothing and says which.
-TrafficWriteOutcome writeTrafficInputFile(AppState& app, qint16 trafficId, const QString& destination = {});
+TrafficWriteOutcome writeTrafficInputFile(AppContext& app, qint16 trafficId, const QString& destination = {});
 
 } // namespace quarvo

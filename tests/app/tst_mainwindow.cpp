@@ -2,7 +2,7 @@
 // Directory and help, driven offscreen and answered through the platform.
 
 #include "app/directorydialog.h"
-#include "app/gettingstarted.h"
+#include "core/gettingstarted.h"
 #include "app/mainwindow.h"
 #include "app/optionsdialog.h"
 #include "app/smallwindows.h"

@@ -33,7 +33,7 @@ private slots:
 void StartupTest::connectsToDatabaseInAppFolder()
 {
     test::TestDatabase db;
-    AppState state;
+    AppContext state;
     state.appFolder = db.folder();
     state.platform = &db.platform();
     state.connectionName = "startup-ok";
@@ -64,7 +64,7 @@ void StartupTest::missingDatabaseShowsBothMessages()
         file.write(content);
     }
     test::TestPlatform platform;
-    AppState state;
+    AppContext state;
     state.appFolder = dir.path();
     state.platform = &platform;
     state.connectionName = QUuid::createUuid().toString();

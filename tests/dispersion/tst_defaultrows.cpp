@@ -22,7 +22,7 @@ int trafficScenario(test::TestDatabase& db)
     editor.boxes.recordName = "Run " + QString::number(store.nextId("TRAFFIC_MODEL").value_or(0));
     editor.boxes.timeStep = "60";
     editor.boxes.timePeriods = "1";
-    return store.save(editor).saved ? db.state().currentTrafficId : 0;
+    return store.save(editor).saved ? db.state().currentTrafficId() : 0;
 }
 
 struct Approach {

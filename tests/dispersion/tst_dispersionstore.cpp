@@ -35,7 +35,7 @@ struct Fixture {
         e.boxes.timePeriods = "1";
         if (!traffic.save(e).saved)
             return 0;
-        const int id = db.state().currentTrafficId;
+        const int id = db.state().currentTrafficId();
         return db.exec("UPDATE file_locations SET traffic_lastrun = ?", {id}) ? id : 0;
     }
 
@@ -104,7 +104,7 @@ void DispersionStoreTest::newScenarioAfterFreshTrafficRun()
     QVERIFY(f.store.save(f.editor).saved);
 
     QCOMPARE(f.editor.loadedId, qint16(1));
-    QCOMPARE(f.db.state().currentDispersionId, qint16(1));
+    QCOMPARE(f.db.state().currentDispersionId(), qint16(1));
     QVERIFY(!f.editor.newScenarioMode);
     QCOMPARE(f.editor.records.names, QStringList{"First"});
     QCOMPARE(f.editor.boxes.phaseCount, QStringLiteral("10"));
@@ -139,7 +139,7 @@ void DispersionStoreTest::importSaveMakesNoChildRows()
     f.editor.importing = true;
     QVERIFY(f.store.saveMainRow(f.editor));
     QCOMPARE(f.editor.loadedId, qint16(2));
-    QCOMPARE(f.db.state().currentDispersionId, qint16(2));
+    QCOMPARE(f.db.state().currentDispersionId(), qint16(2));
     QVERIFY(!f.editor.importing);
     QVERIFY(!f.editor.newScenarioMode);
     for (const char* table : {"receptor_data", "met_data", "link_data", "lane_data", "signal_phases"})

@@ -271,13 +271,13 @@ void DispersionWriterTest::fileStepBatchAndDialog()
                     "VALUES (3, 'S', 'Batch', '1', 1)"));
     QVERIFY(db.exec("INSERT INTO link_data (link_Id, dispersion_id, serial_no) VALUES (1, 3, '02'), (2, 3, '01')"));
     QVERIFY(db.exec("INSERT INTO signal_phases (signal_Id, dispersion_id, phase_time) VALUES (1, 3, '45')"));
-    AppState& app = db.state();
+    AppContext& app = db.state();
 
-    app.currentDispersionId = 3;
+    app.setCurrentDispersionId(3);
     const DispersionWriteOutcome batch = writeDispersionInputFile(app, 3, app.appFile("quarvo.dat"));
     QCOMPARE(batch.status, DispersionWriteOutcome::Written);
     QCOMPARE(batch.path, app.appFile("quarvo.dat"));
-    QCOMPARE(app.currentDispersionId, qint16(3));
+    QCOMPARE(app.currentDispersionId(), qint16(3));
     QVERIFY(db.platform().filters.isEmpty());
     QFile file(batch.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -303,7 +303,7 @@ void DispersionWriterTest::fileStepBatchAndDialog()
     const DispersionWriteOutcome chosenOutcome = writeDispersionInputFile(app, 4);
     QCOMPARE(chosenOutcome.status, DispersionWriteOutcome::Written);
     QCOMPARE(chosenOutcome.path, chosen);
-    QCOMPARE(app.currentDispersionId, qint16(4));
+    QCOMPARE(app.currentDispersionId(), qint16(4));
     QCOMPARE(db.platform().filters, QStringList{"dispersion Input Files (*.dat)|*.dat"});
     QStringList written;
     QVERIFY(textfile::readLines(chosen, &written, nullptr));
@@ -317,7 +317,7 @@ void DispersionWriterTest::fileStepBatchAndDialog()
 void DispersionWriterTest::missingMainRowWritesNothing()
 {
     test::TestDatabase db;
-    AppState& app = db.state();
+    AppContext& app = db.state();
     QVERIFY(db.exec("INSERT INTO receptor_data (receptor_Id, dispersion_id) VALUES (1, 7)")); // an orphan
     const DispersionWriteOutcome outcome = writeDispersionInputFile(app, 7, app.appFile("quarvo.dat"));
     QCOMPARE(outcome.status, DispersionWriteOutcome::Failed);

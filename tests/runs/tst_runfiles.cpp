@@ -1,7 +1,7 @@
 // Control and batch files in both forms, the file copy, and launch and wait
 // on real batch files.
 
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "runs/launcher.h"
 #include "runs/runfiles.h"
 #include "runs/textfile.h"
@@ -25,11 +25,12 @@ private slots:
     void launchNamesProgramsThatDoNotStart();
     void cancelEndsTheBatch();
     void cancelDuringThePauseStartsNothing();
+    void cancelledRunStaysCancelledWhenAnotherRuns();
 
 private:
     QTemporaryDir m_dir;
     test::TestPlatform m_platform;
-    AppState m_app;
+    AppContext m_app;
     QString m_folder;
 };
 
@@ -59,7 +60,7 @@ void RunFilesTest::controlAndBatchLines()
              (QStringList{"./netsim.exe < netsim.in", q + "/convert.exe\" lu92 lu92.bin"}));
     QCOMPARE(runfiles::dispersionBatchBare(), QStringList{"./disperse.exe < quarvo.in"});
 
-    AppState plain;
+    AppContext plain;
     plain.appFolder = "/opt/quarvo";
     QCOMPARE(runfiles::trafficBatchFull(plain)[0], QStringLiteral("/opt/quarvo/netsim.exe < /opt/quarvo/netsim.in"));
     QCOMPARE(runfiles::shellWord("/a/it's $x"), QStringLiteral("\"/a/it's \\$x\""));
@@ -143,10 +144,36 @@ void RunFilesTest::cancelEndsTheBatch()
     QVERIFY(!QFile::exists(m_folder + "/late.txt"));
 }
 
+void RunFilesTest::cancelledRunStaysCancelledWhenAnotherRuns()
+{
+    CorePlatform core; // pauses for real
+    AppContext app;
+    app.appFolder = m_app.appFolder;
+    app.connectionName = m_app.connectionName;
+    app.platform = &core;
+    app.launchPauseMs = 3000;
+    QVERIFY(textfile::writeLines(m_folder + "/first.bat", {"echo ran > first.txt"}, nullptr));
+    QVERIFY(textfile::writeLines(m_folder + "/second.bat", {"echo ran > second.txt"}, nullptr));
+    BatchRunResult second;
+    QTimer::singleShot(200, [&] {
+        core.cancelRun(); // the first run, in its pause
+        app.launchPauseMs = 0;
+        second = launchAndWait(app, "second.bat"); // started while the first is still unwinding
+    });
+    const BatchRunResult first = launchAndWait(app, "first.bat");
+    QVERIFY(first.cancelled);
+    QVERIFY(!first.started);
+    QVERIFY(!QFile::exists(m_folder + "/first.txt"));
+    QVERIFY(second.started && !second.cancelled);
+    QVERIFY(QFile::exists(m_folder + "/second.txt"));
+}
+
 void RunFilesTest::cancelDuringThePauseStartsNothing()
 {
     CorePlatform core; // pauses for real
-    AppState app = m_app;
+    AppContext app;
+    app.appFolder = m_app.appFolder;
+    app.connectionName = m_app.connectionName;
     app.platform = &core;
     app.launchPauseMs = 20000;
     QVERIFY(textfile::writeLines(m_folder + "/netsim.bat", {"echo ran > ran.txt"}, nullptr));

@@ -1,8 +1,8 @@
 #pragma once
 // A temporary scenario database made from the one schema source, open as a
-// named connection for the test's AppState.
+// named connection for the test's AppContext.
 
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "testplatform.h"
 
 #include <QTemporaryDir>
@@ -17,7 +17,7 @@ public:
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     bool isValid() const { return m_valid; }
-    AppState& state() { return m_state; }
+    AppContext& state() { return m_state; }
     TestPlatform& platform() { return m_platform; }
     QString folder() const { return m_dir.path(); }
     QString path() const;
@@ -32,7 +32,7 @@ public:
 private:
     QTemporaryDir m_dir;
     TestPlatform m_platform;
-    AppState m_state;
+    AppContext m_state;
     bool m_valid = false;
 };
 

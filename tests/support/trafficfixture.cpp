@@ -24,7 +24,7 @@ int createFilledScenario(TestDatabase& db, const QString& periods)
     b.mainGreen = "30";
     if (!store.save(editor).saved)
         return 0;
-    const int id = db.state().currentTrafficId;
+    const int id = db.state().currentTrafficId();
     const QVariantList t{id};
     bool ok = true;
     ok &= db.exec("UPDATE LINK_NAME_DATA SET Street_name = 'MAIN ST' WHERE traffic_id = ?", t);

@@ -1,6 +1,6 @@
 // quarvo-cli as a script uses it: exit statuses, output and messages.
 
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "db/database.h"
 #include "db/rows.h"
 #include "dispersion/dispersionwriter.h"
@@ -108,7 +108,7 @@ void CliTest::newAndWriteDispersion()
     QCOMPARE(run({"new-traffic", "--db", db, "--name", "Peak", "--time-step", "60", "--periods", "1"}).out,
              QStringLiteral("1\n"));
     quarvo::test::TestPlatform platform;
-    quarvo::AppState app;
+    quarvo::AppContext app;
     app.appFolder = dir.path();
     app.platform = &platform;
     app.connectionName = "cli-dispersion-check";

@@ -93,7 +93,7 @@ void CliReliabilityTest::parallelWritersLoseNothing()
     QCOMPARE(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(expected.begin(), expected.end()));
     // every scenario has exactly its own rows
     test::TestPlatform platform;
-    AppState state;
+    AppContext state;
     state.platform = &platform;
     state.connectionName = "parallel-check";
     QString error;

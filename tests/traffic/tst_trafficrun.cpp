@@ -75,7 +75,7 @@ void TrafficRunTest::runsModelAndConverterAndRecordsTheRun()
                                                      "Writing Output ......PLEASE WAIT", "QUARVO Version 1.0"}));
     QCOMPARE(view.events, (QStringList{"disable", "file:", "progress", "file:" + app + "/netsim.trf", "enable",
                                        "enable", "close"}));
-    QCOMPARE(db.state().currentTrafficId, qint16(id));
+    QCOMPARE(db.state().currentTrafficId(), qint16(id));
 }
 
 void TrafficRunTest::missingModelIsNamedAndOldReportRemoved()

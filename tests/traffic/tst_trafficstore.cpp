@@ -55,7 +55,7 @@ void TrafficStoreTest::emptyTableGivesIdOneAndFixedNetwork()
     QVERIFY(!editor.saveEnabled);
 
     QCOMPARE(createScenario(store, editor, "First", "1"), 1);
-    QCOMPARE(db.state().currentTrafficId, qint16(1));
+    QCOMPARE(db.state().currentTrafficId(), qint16(1));
     QVERIFY(!editor.newScenarioMode);
     QCOMPARE(editor.records.names, QStringList{"First"});
 
@@ -283,7 +283,7 @@ void TrafficStoreTest::saveAsCopiesRowsButAllowCodesAndCarpool()
     editor.boxes.recordName = "Copy";
     editor.boxes.mainGreen = "44";
     QVERIFY(store.save(editor).saved);
-    QCOMPARE(db.state().currentTrafficId, qint16(2));
+    QCOMPARE(db.state().currentTrafficId(), qint16(2));
 
     const QString copy = "traffic_id = 2";
     QCOMPARE(db.count("TURNING_MOVEMENTS", copy), 20);
@@ -327,12 +327,12 @@ void TrafficStoreTest::listSelectsCurrentTrafficId()
     createScenario(store, editor, "One");
     createScenario(store, editor, "Two");
     createScenario(store, editor, "Three");
-    db.state().currentTrafficId = 2;
+    db.state().setCurrentTrafficId(2);
     TrafficEditorState fresh;
     store.list(fresh);
     QCOMPARE(fresh.records.selected, 1);
     QCOMPARE(fresh.boxes.recordName, QStringLiteral("Two"));
-    db.state().currentTrafficId = 0;
+    db.state().setCurrentTrafficId(0);
     store.list(fresh);
     QCOMPARE(fresh.records.selected, 2);
 }
@@ -362,7 +362,7 @@ void TrafficStoreTest::refusedNewScenarioStoresNothing()
     QCOMPARE(createScenario(store, editor, "Kept", "1"), 1);
     QVERIFY(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON TURNING_MOVEMENTS BEGIN SELECT RAISE(ABORT, 'no'); END"));
     QCOMPARE(createScenario(store, editor, "Refused", "1"), 0);
-    QCOMPARE(db.state().currentTrafficId, qint16(1));
+    QCOMPARE(db.state().currentTrafficId(), qint16(1));
     QCOMPARE(db.count("TRAFFIC_MODEL"), 1);
     QCOMPARE(db.count("LINK_NAME_DATA", "traffic_id = 2"), 0);
     QCOMPARE(db.count("VEHICLE_INFO", "traffic_id = 2"), 0);

@@ -119,7 +119,7 @@ int createScenario(Editor& e, const QString& name)
 {
     const int id = test::createFilledScenario(e.db, "2");
     e.db.exec("UPDATE TRAFFIC_MODEL SET model_name = ? WHERE traffic_id = ?", {name, id});
-    e.db.state().currentTrafficId = 0;
+    e.db.state().setCurrentTrafficId(0);
     return id;
 }
 
@@ -176,7 +176,7 @@ void TrafficWindowTest::newScenarioSavedAndReloaded()
     QCOMPARE(e.db.platform().filters, QStringList{"traffic Input Files (*.trf)|*.trf"});
     QCOMPARE(e.box("Or")->text(), QStringLiteral("/data/elm.trf"));
     e.click("Get From File");
-    QCOMPARE(e.db.platform().messages, QStringList{"Reading traffic input files is not available yet."});
+    QCOMPARE(e.db.platform().messages, QStringList{"Please enter a Record Name"});
     e.db.platform().messages.clear();
 
     type(e.box("Record Name"), "Elm and Main");
@@ -197,7 +197,7 @@ void TrafficWindowTest::newScenarioSavedAndReloaded()
     QVERIFY(!e.window->editorState().changed);
 
     e.window.reset();
-    e.db.state().currentTrafficId = 0;
+    e.db.state().setCurrentTrafficId(0);
     e.open();
     QCOMPARE(e.records()->currentText(), QStringLiteral("Elm and Main"));
     QCOMPARE(e.box("Record Name")->text(), QStringLiteral("Elm and Main"));
@@ -212,7 +212,7 @@ void TrafficWindowTest::newScenarioModeAllowsOnlyFirstTabAndCancelReselects()
     Editor e;
     createScenario(e, "Alpha");
     createScenario(e, "Beta");
-    e.db.state().currentTrafficId = 1;
+    e.db.state().setCurrentTrafficId(1);
     e.open();
     QCOMPARE(e.records()->currentText(), QStringLiteral("Alpha"));
     e.records()->setCurrentIndex(1);
@@ -336,7 +336,7 @@ void TrafficWindowTest::leavingTabWithPendingEdit()
     createScenario(e, "Alpha");
     e.db.exec("UPDATE DURATION_DETAILS SET duration = '900'");
     e.open();
-    e.db.state().currentTrafficId = 1;
+    e.db.state().setCurrentTrafficId(1);
     e.tabs()->setCurrentIndex(tab);
     switch (tab) {
     case 0: type(e.box("User Name"), "NEW USER"); break;
@@ -618,7 +618,7 @@ void TrafficWindowTest::graphicsSavesTheTabAndReloads()
     });
     e.click("Graphics");
     QCOMPARE(opened, QStringLiteral("frmGraphics|Graphics"));
-    QCOMPARE(e.db.state().currentTrafficId, qint16(beta));
+    QCOMPARE(e.db.state().currentTrafficId(), qint16(beta));
     QCOMPARE(e.db.count("LINK_NAME_DATA", "Street_name = 'ELM' AND traffic_id = ?", {beta}), 1);
     QCOMPARE(e.records()->currentText(), QStringLiteral("Beta"));
     QCOMPARE(cell(e.grid("Dglink"), 0, "Street_name").data().toString(), QStringLiteral("ELM"));
@@ -685,7 +685,7 @@ void TrafficWindowTest::closingOffersChangesAndClearsCurrentId()
     Editor e;
     createScenario(e, "Alpha");
     e.open();
-    e.db.state().currentTrafficId = 1;
+    e.db.state().setCurrentTrafficId(1);
     e.box("Record Name")->clear();
     QVERIFY(e.window->editorState().changed);
 
@@ -698,14 +698,14 @@ void TrafficWindowTest::closingOffersChangesAndClearsCurrentId()
     QCOMPARE(e.db.platform().messages, QStringList(2, "Invalid Record Name. Please enter a valid Record Name"));
     QVERIFY(e.window->isVisible());
     QVERIFY(e.window->editorState().changed);
-    QCOMPARE(e.db.state().currentTrafficId, qint16(1));
+    QCOMPARE(e.db.state().currentTrafficId(), qint16(1));
 
     type(e.box("Record Name"), "Renamed");
     e.db.platform().answers.enqueue(true);
     QVERIFY(e.window->close());
     QCOMPARE(e.db.platform().questions, QStringList(3, kSaveQuestion));
     QCOMPARE(e.db.rows("SELECT model_name FROM TRAFFIC_MODEL"), QStringList{"Renamed"});
-    QCOMPARE(e.db.state().currentTrafficId, qint16(0));
+    QCOMPARE(e.db.state().currentTrafficId(), qint16(0));
 }
 
 void TrafficWindowTest::choosingAnotherRecordOffersChanges()

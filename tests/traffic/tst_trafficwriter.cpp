@@ -247,7 +247,7 @@ void TrafficWriterTest::saveDialogAndBatchDestination()
     TrafficWriteOutcome outcome = writeTrafficInputFile(db.state(), static_cast<qint16>(id));
     QCOMPARE(outcome.status, TrafficWriteOutcome::Cancelled);
     QCOMPARE_TO(db.platform().filters, QStringList{"traffic Input Files (*.trf)|*.trf"});
-    QCOMPARE(db.state().currentTrafficId, qint16(id));
+    QCOMPARE(db.state().currentTrafficId(), qint16(id));
 
     const QString chosen = db.folder() + "/study.trf";
     db.platform().saveNames.enqueue(chosen);

@@ -3,7 +3,7 @@
 // exit statuses, number options checked as their boxes check them, and the
 // opened database.
 
-#include "app/appstate.h"
+#include "core/appcontext.h"
 #include "platform/coreplatform.h"
 
 #include <QCommandLineParser>
@@ -54,12 +54,12 @@ class Session {
 public:
     Session(const QString& appFolder, const QString& databasePath);
     ~Session();
-    AppState& state() { return m_state; }
+    AppContext& state() { return m_state; }
     CorePlatform& platform() { return m_platform; }
 
 private:
     CorePlatform m_platform;
-    AppState m_state;
+    AppContext m_state;
 };
 
 void printLine(const QString& text);

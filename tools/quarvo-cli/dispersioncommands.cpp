@@ -42,7 +42,7 @@ int newDispersion(const CommandLine& args)
         editor.boxes.laneWidth = laneWidth;
     if (!store.save(editor).saved)
         return Refused; // the check's message went to stderr
-    printLine(QString::number(session.state().currentDispersionId));
+    printLine(QString::number(session.state().currentDispersionId()));
     return Ok;
 }
 

@@ -26,7 +26,7 @@ int newTraffic(const CommandLine& args)
     const TrafficSaveResult result = store.save(editor);
     if (!result.saved)
         return Refused; // the check's message went to stderr
-    printLine(QString::number(session.state().currentTrafficId));
+    printLine(QString::number(session.state().currentTrafficId()));
     return Ok;
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+// The context every store, writer, run and window works in: the application
+// folder, the open database connection, the platform, the options, and the
+// current scenario ids, whose changes are announced.
+
+#include "platform/platform.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace quarvo {
+
+class AppContext : public QObject {
+    Q_OBJECT
+public:
+    QString appFolder;      // folder of the program file, no trailing "/"
+    QString connectionName; // the one shared database connection
+    Platform* platform = nullptr;
+
+    RunWindowStyle runWindowStyle = RunWindowStyle::Hidden;
+    int showGettingStarted = 0;
+    QString chosenDirectory;
+
+    // The pause before a model starts; the application keeps 20 s, tests 0.
+    int launchPauseMs = 20000;
+
+    // The scenarios the windows and runs work on.
+    qint16 currentTrafficId() const { return m_currentTrafficId; }
+    qint16 currentDispersionId() const { return m_currentDispersionId; }
+    qint32 requestedEmissionId() const { return m_requestedEmissionId; }
+    void setCurrentTrafficId(qint16 id)
+    {
+        if (id != m_currentTrafficId)
+            emit currentTrafficIdChanged(m_currentTrafficId = id);
+    }
+    void setCurrentDispersionId(qint16 id)
+    {
+        if (id != m_currentDispersionId)
+            emit currentDispersionIdChanged(m_currentDispersionId = id);
+    }
+    void setRequestedEmissionId(qint32 id)
+    {
+        if (id != m_requestedEmissionId)
+            emit requestedEmissionIdChanged(m_requestedEmissionId = id);
+    }
+
+    QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
+    QString appFile(const QString& name) const
+    {
+        return appFolder.endsWith(QLatin1Char('/')) ? appFolder + name : appFolder + QLatin1Char('/') + name;
+    }
+    QString helpFolder() const { return appFile(QStringLiteral("help")); }
+    Platform& ui() const { return *platform; }
+
+signals:
+    void currentTrafficIdChanged(qint16 id);
+    void currentDispersionIdChanged(qint16 id);
+    void requestedEmissionIdChanged(qint32 id);
+
+private:
+    qint16 m_currentTrafficId = 0;
+    qint16 m_currentDispersionId = 0;
+    qint32 m_requestedEmissionId = 0;
+};
+
+} // namespace quarvo
