@@ -1,6 +1,8 @@
 #include "clicommon.h"
 #include "trafficimportcheck.h"
+#include "traffic/import/trafficimportstore.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 
@@ -15,12 +17,41 @@ int checkTraffic(const CommandLine& args)
     return checkTrafficFile(args.value(QStringLiteral("file")), args.isSet(QStringLiteral("explain")), out, err);
 }
 
+// import-traffic: Get From File into the database; the report netsim.err is
+// written beside it.
+int importTraffic(const CommandLine& args)
+{
+    const QString path = args.value(QStringLiteral("db"));
+    const QString folder = QFileInfo(path).absolutePath();
+    Session session(folder, path);
+    const QDate today = session.platform().today();
+    const TrafficImportRun run = importTrafficFile(
+        session.state().database(), {args.value(QStringLiteral("name")), args.value(QStringLiteral("file")), today, today},
+        folder);
+    switch (run.status) {
+    case TrafficImportStatus::Stored:
+        printLine(QString::number(run.id));
+        return Ok;
+    case TrafficImportStatus::RulesFailed:
+        printError(run.reportPath);
+        return Refused;
+    case TrafficImportStatus::Refused:
+    case TrafficImportStatus::Failed:
+        break;
+    }
+    printError(run.message);
+    if (!run.detail.isEmpty())
+        printError(run.detail);
+    return UsageError;
+}
+
 } // namespace
 
 QList<CommandEntry> importCommands()
 {
     return {
         {"check-traffic", kCheckTrafficUsage, checkTraffic},
+        {"import-traffic", "import-traffic --db PATH --name NAME --file F", importTraffic},
     };
 }
 
