@@ -7,6 +7,8 @@
 
 #include "trafficeditorstate.h"
 
+#include "editing/cellcheck.h"
+
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -106,12 +108,7 @@ struct CellEdit {
     QString timeStep;            // the time step box's text
 };
 
-struct CellVerdict {
-    bool accepted = true;
-    std::optional<QString> replacement; // the editor's new text when refused
-    QString message;                    // shown when refused; empty: refused silently
-    QString warning;                    // shown, and the edit is committed all the same
-};
+using CellVerdict = editing::CellVerdict;
 
 CellVerdict checkCell(const CellEdit& edit);
 

@@ -1,0 +1,135 @@
+#include "editorwindow.h"
+#include "core/appcontext.h"
+#include "core/helptopics.h"
+#include "platform/childplacement.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+namespace quarvo::editing {
+
+namespace {
+QString withoutAmpersand(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+} // namespace
+
+EditorWindow::EditorWindow(AppContext& app, const QString& objectName, const QString& caption, QSize fixedSize,
+                           QWidget* parent)
+    : QWidget(parent), m_app(app)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(fixedSize);
+    new QShortcut(QKeySequence::HelpContents, this, this, &EditorWindow::showHelp, Qt::WidgetWithChildrenShortcut);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+}
+
+QWidget* EditorWindow::buildButtonRow(const QList<EditorCommand>& commands)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const EditorCommand& command : commands) {
+        auto* b = new QPushButton(command.caption);
+        b->setObjectName(QString::fromLatin1(command.objectName));
+        b->setAccessibleName(withoutAmpersand(command.caption));
+        b->setAutoDefault(false);
+        if (!command.toolTip.isEmpty())
+            b->setToolTip(command.toolTip);
+        if (command.run)
+            connect(b, &QPushButton::clicked, this, command.run);
+        m_buttons.insert(b->objectName(), b);
+        layout->addWidget(b);
+        m_commands << command;
+    }
+    return row;
+}
+
+void EditorWindow::setCommandCaption(const QString& objectName, const QString& caption)
+{
+    if (QPushButton* b = m_buttons.value(objectName)) {
+        b->setText(caption);
+        b->setAccessibleName(withoutAmpersand(caption));
+    }
+}
+
+void EditorWindow::applyCommandStates()
+{
+    for (const EditorCommand& command : m_commands)
+        if (command.enabled)
+            m_buttons.value(QString::fromLatin1(command.objectName))->setEnabled(command.enabled());
+}
+
+QLineEdit* EditorWindow::makeBox(const char* objectName, const QString& caption, QLabel** label)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setAccessibleName(withoutAmpersand(caption).trimmed());
+    auto* l = new QLabel(caption);
+    l->setBuddy(box);
+    if (label)
+        *label = l;
+    return box;
+}
+
+QComboBox* EditorWindow::makeList(const char* objectName, const QString& accessibleName)
+{
+    auto* list = new QComboBox;
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->setAccessibleName(accessibleName);
+    return list;
+}
+
+void EditorWindow::closeWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void EditorWindow::showHelp()
+{
+    m_app.ui().showHelpTopic(m_app.helpFolder(), help::topicForContext(helpContext()));
+}
+
+bool EditorWindow::event(QEvent* event)
+{
+    // Shown in the frame, the window's border is that of its sub-window:
+    // fixed, with neither a minimise nor a maximise button.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
+    return QWidget::event(event);
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = frame->mdiArea())
+            placeChildFrame(frame, QPoint(area->window()->width() / 8, area->window()->height() / 8));
+    } else if (isWindow() && screen()) {
+        const QRect area = screen()->availableGeometry();
+        placeChildFrame(this, QPoint(area.x() + area.width() / 8, area.y() + area.height() / 8));
+    }
+}
+
+} // namespace quarvo::editing

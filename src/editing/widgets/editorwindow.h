@@ -1,0 +1,69 @@
+#pragma once
+// The frame every scenario editor is built in: a child window of fixed size
+// with a fixed border, placed an eighth of the main window into it (and
+// wholly inside it), Escape and F1, and a button row made from a command
+// table whose enabled rules are applied together. Labels are their boxes'
+// buddies and name them for assistive technology.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quarvo {
+class AppContext;
+}
+
+namespace quarvo::editing {
+
+struct EditorCommand {
+    const char* objectName;
+    QString caption;
+    std::function<void()> run;
+    std::function<bool()> enabled; // empty: always enabled
+    QString toolTip;
+};
+
+class EditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    EditorWindow(AppContext& app, const QString& objectName, const QString& caption, QSize fixedSize,
+                 QWidget* parent = nullptr);
+
+    // The help context of what the window shows now.
+    virtual int helpContext() const = 0;
+
+protected:
+    // A row of buttons from the commands, in order.
+    QWidget* buildButtonRow(const QList<EditorCommand>& commands);
+    QPushButton* button(const QString& objectName) const { return m_buttons.value(objectName); }
+    void setCommandCaption(const QString& objectName, const QString& caption);
+    // Applies every command's enabled rule.
+    void applyCommandStates();
+
+    // A box with its label as buddy; the label's caption names the box.
+    QLineEdit* makeBox(const char* objectName, const QString& caption, QLabel** label = nullptr);
+    QComboBox* makeList(const char* objectName, const QString& accessibleName);
+
+    // Escape and the Close command; by default the window closes.
+    virtual void closeWindow();
+    void showHelp();
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    AppContext& m_app;
+
+private:
+    QHash<QString, QPushButton*> m_buttons;
+    QList<EditorCommand> m_commands;
+    bool m_placed = false;
+};
+
+} // namespace quarvo::editing

@@ -1,0 +1,58 @@
+#pragma once
+// A grid of an editor: a table view over a row set made from a grid spec,
+// whose edits stay pending until its tab is saved or its edits dropped. A
+// cell edit is checked by the editor's cell check before it is committed;
+// a refused edit keeps its editor open, and every commit checks afresh.
+
+#include "editing/cellcheck.h"
+#include "editing/rowset.h"
+
+#include <QTableView>
+
+namespace quarvo {
+class Platform;
+}
+
+namespace quarvo::editing {
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    GridView(const GridSpec& spec, Platform& ui, CellCheck check, QWidget* parent = nullptr);
+
+    const GridSpec& spec() const { return m_spec; }
+
+    // Shows the scenario's rows, dropping the rows shown before.
+    void open(const QSqlDatabase& database, qint32 ownerId);
+    // Shows nothing.
+    void closeRows();
+    // Keeps the grid as tall as this many rows need.
+    void setFittedRows(int rows) { m_fittedRows = rows; }
+    // Commits a cell still being edited, as leaving it would.
+    void finishEditing();
+    // The rows shown; null before a scenario is opened.
+    RowSet* rowSet() const { return m_model; }
+    void dropPending();
+
+signals:
+    void cellCommitted();
+
+protected:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyColumns();
+    void fitHeight();
+
+    const GridSpec& m_spec;
+    Platform& m_ui;
+    CellCheck m_check;
+    RowSet* m_model = nullptr;
+    QWidget* m_refusedEditor = nullptr; // stays open at its next close
+    bool m_checking = false;            // a message of the check is showing
+    int m_fittedRows = 0;
+};
+
+} // namespace quarvo::editing
