@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -60,12 +59,6 @@ void setTextOf(QWidget* box, const QString& text)
     }
 }
 
-void setCaption(QPushButton* button, const QString& caption)
-{
-    button->setText(caption);
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-}
-
 // The graphical entry of the intersection is not part of the system yet;
 // Graphics opens this window in its place.
 void showGraphicsPlaceholder(QWidget* parent)
@@ -85,7 +78,8 @@ void showGraphicsPlaceholder(QWidget* parent)
 } // namespace
 
 TrafficWindow::TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* parent)
-    : QWidget(parent), m_app(app), m_host(host), m_store(app)
+    : editing::EditorWindow(app, QStringLiteral("frmTraffic"), QStringLiteral("Traffic"), kTrafficWindowSize, parent),
+      m_host(host), m_store(app)
 {
     buildWindow();
 
@@ -99,18 +93,7 @@ TrafficWindow::TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* pa
             m_state.changed = true;
         });
     }
-    const std::pair<const char*, void (TrafficWindow::*)()> commands[] = {
-        {"cmdbrowse", &TrafficWindow::browse},         {"CmdGenInput", &TrafficWindow::getFromFile},
-        {"Cmdwrtiefile", &TrafficWindow::writeToFile}, {"cmdrun", &TrafficWindow::run},
-        {"cmdgraphics", &TrafficWindow::viewOutputOrGraphics},
-        {"cmdins1", &TrafficWindow::newScenario},      {"cmdsave2", &TrafficWindow::saveAs},
-        {"cmddelete1", &TrafficWindow::deleteOrCancel}, {"CmdHelp", &TrafficWindow::showHelp}};
-    for (const auto& [name, command] : commands)
-        connect(m_buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, command);
-    connect(m_buttons.value(QStringLiteral("cmdsave1")), &QPushButton::clicked, this, [this] { save(); });
-    connect(m_buttons.value(QStringLiteral("CmdClose")), &QPushButton::clicked, this, &TrafficWindow::closeWindow);
-    new QShortcut(QKeySequence::HelpContents, this, this, &TrafficWindow::showHelp, Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TrafficWindow::closeWindow, Qt::WidgetWithChildrenShortcut);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdbrowse")), &QPushButton::clicked, this, &TrafficWindow::browse);
 
     m_app.ui().setBusy(true);
     m_state.closing = false;
@@ -209,28 +192,13 @@ void TrafficWindow::applyControlStates()
     const bool idle = !m_running;
     const bool firstTab = m_state.currentTab == 0;
     const bool newMode = m_state.newScenarioMode;
-    auto button = [this](const char* name) { return m_buttons.value(QString::fromLatin1(name)); };
 
     m_records->setEnabled(m_state.records.enabled && !newMode && idle);
     m_inputFileBox->setEnabled(newMode);
-    button("cmdbrowse")->setEnabled(newMode);
-    button("CmdGenInput")->setEnabled(newMode && idle);
-    setCaption(button("Cmdwrtiefile"), QStringLiteral("&Write to File..."));
-    button("Cmdwrtiefile")->setEnabled(firstTab && !newMode && idle);
-    button("cmdrun")->setEnabled(firstTab && !newMode && idle);
-    if (firstTab) {
-        setCaption(button("cmdgraphics"), QStringLiteral("&View Output"));
-        button("cmdgraphics")->setEnabled(m_viewOutputArmed && idle);
-    } else {
-        setCaption(button("cmdgraphics"), QStringLiteral("&Graphics"));
-        button("cmdgraphics")->setEnabled(m_state.currentTab >= 2 && m_state.currentTab <= 4 && idle);
-    }
-    button("cmdins1")->setEnabled(firstTab && !newMode && idle);
-    button("cmdsave2")->setEnabled(firstTab && !newMode && idle);
-    setCaption(button("cmddelete1"), newMode ? QStringLiteral("&Cancel") : QStringLiteral("&Delete"));
-    button("cmddelete1")->setEnabled(firstTab && idle);
-    button("cmdsave1")->setEnabled(m_state.saveEnabled && idle);
-    button("CmdHelp")->setEnabled(idle);
+    findChild<QPushButton*>(QStringLiteral("cmdbrowse"))->setEnabled(newMode);
+    setCommandCaption(QStringLiteral("cmdgraphics"), firstTab ? QStringLiteral("&View Output") : QStringLiteral("&Graphics"));
+    setCommandCaption(QStringLiteral("cmddelete1"), newMode ? QStringLiteral("&Cancel") : QStringLiteral("&Delete"));
+    applyCommandStates();
     for (int tab = 1; tab < m_tabs->count(); ++tab)
         m_tabs->setTabEnabled(tab, !newMode);
     // Edits while a run waits for the model would reach neither the file nor the database.
@@ -385,11 +353,6 @@ bool TrafficWindow::save()
     return saveTab(m_state.currentTab);
 }
 
-void TrafficWindow::showHelp()
-{
-    m_app.ui().showHelpTopic(m_app.helpFolder(), help::topicForContext(helpContext()));
-}
-
 // --- tabs ----------------------------------------------------------------
 
 void TrafficWindow::onTabChanged(int index)
@@ -494,43 +457,6 @@ void TrafficWindow::reloadShownScenario()
 }
 
 // --- window --------------------------------------------------------------
-
-void TrafficWindow::closeWindow()
-{
-    // In the frame, the frame is closed: it asks this window first and is
-    // destroyed with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
-
-bool TrafficWindow::event(QEvent* event)
-{
-    // Shown in the frame, the window's border is that of its sub-window:
-    // fixed, with neither a minimise nor a maximise button.
-    if (event->type() == QEvent::ParentChange) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    }
-    return QWidget::event(event);
-}
-
-void TrafficWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (QMdiArea* area = frame->mdiArea())
-            placeChildFrame(frame, QPoint(area->window()->width() / 8, area->window()->height() / 8));
-    } else if (isWindow() && screen()) {
-        const QRect area = screen()->availableGeometry();
-        placeChildFrame(this, QPoint(area.x() + area.width() / 8, area.y() + area.height() / 8));
-    }
-}
 
 void TrafficWindow::closeEvent(QCloseEvent* event)
 {

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "editing/widgets/editorwindow.h"
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -27,7 +29,10 @@ class ChildWindowHost;
 class RunProgressWindow;
 class TrafficGridView;
 
-class TrafficWindow : public QWidget, public TrafficRunView {
+// The editor's fixed size in pixels.
+inline constexpr QSize kTrafficWindowSize(1240, 760);
+
+class TrafficWindow : public editing::EditorWindow, public TrafficRunView {
     Q_OBJECT
 public:
     TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* parent = nullptr);
@@ -39,7 +44,7 @@ public:
     void deleteOrCancel();
     const TrafficEditorState& editorState() const { return m_state; }
     // The help context number of the current tab.
-    int helpContext() const { return m_state.currentTab + 3; }
+    int helpContext() const override { return m_state.currentTab + 3; }
 
     // TrafficRunView
     void setRunControlsEnabled(bool enabled) override;
@@ -48,8 +53,6 @@ public:
     void closeProgress() override;
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,7 +60,7 @@ private:
     // Construction (trafficwindowtabs.cpp).
     void buildWindow();
     QGroupBox* buildInputFrame();
-    QWidget* buildButtonRow();
+    QWidget* buildCommandRow();
     QWidget* buildMainTab();
     QWidget* buildGridTab(const QString& frameCaption, int tab);
     QWidget* buildHeadedGrid(TrafficGrid grid, const QStringList& headers);
@@ -76,9 +79,7 @@ private:
     void viewOutputOrGraphics();
     void newScenario();
     void saveAs();
-    void showHelp();
     void openGraphicalEntry();
-    void closeWindow();
 
     // Tabs and their pending edits.
     void onTabChanged(int index);
@@ -101,7 +102,6 @@ private:
     void reloadShownScenario();
     QList<TrafficGridView*> gridsOfTab(int tab) const;
 
-    AppContext& m_app;
     ChildWindowHost& m_host;
     TrafficStore m_store;
     TrafficEditorState m_state;
@@ -115,7 +115,6 @@ private:
     QMap<TrafficField, QWidget*> m_boxes;
     QHash<QObject*, TrafficField> m_fieldOfBox;
     QList<TrafficGridView*> m_grids;
-    QHash<QString, QPushButton*> m_buttons; // by control name
     QList<QWidget*> m_mainBoxes;            // the boxes Save As locks
 
     QPointer<RunProgressWindow> m_progress;
@@ -123,7 +122,6 @@ private:
     bool m_tabGuard = false;      // a tab change is being handled
     bool m_running = false;       // a traffic run is under way
     bool m_viewOutputArmed = false;
-    bool m_placed = false;
     TrafficBox m_refusedBox = TrafficBox::None; // the box a refused Save points at
 };
 

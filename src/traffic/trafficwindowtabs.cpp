@@ -24,8 +24,6 @@ namespace quarvo {
 
 namespace {
 
-constexpr int kWindowWidth = 1240;
-constexpr int kWindowHeight = 760;
 constexpr int kNumberBoxWidth = 90;
 
 QString withoutAmpersand(const QString& caption)
@@ -56,12 +54,6 @@ QDateEdit* datePicker(const char* objectName, const QString& caption)
 
 void TrafficWindow::buildWindow()
 {
-    setObjectName(QStringLiteral("frmTraffic"));
-    setWindowTitle(QStringLiteral("Traffic"));
-    setAccessibleName(QStringLiteral("Traffic"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kWindowWidth, kWindowHeight);
-
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
     const QStringList captions{"1. Main", "2. Time Periods", "3. Link Names", "4. Link Characteristics",
@@ -90,7 +82,7 @@ void TrafficWindow::buildWindow()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildInputFrame());
     layout->addWidget(m_tabs, 1);
-    layout->addWidget(buildButtonRow());
+    layout->addWidget(buildCommandRow());
 }
 
 QGroupBox* TrafficWindow::buildInputFrame()
@@ -122,22 +114,30 @@ QGroupBox* TrafficWindow::buildInputFrame()
     return frame;
 }
 
-QWidget* TrafficWindow::buildButtonRow()
+QWidget* TrafficWindow::buildCommandRow()
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"CmdGenInput", "Get From &File"}, {"Cmdwrtiefile", "&Write to File..."}, {"cmdrun", "&Run"},
-        {"cmdgraphics", "&View Output"},   {"cmdins1", "&New"},                    {"cmdsave1", "&Save"},
-        {"cmdsave2", "Save &As"},          {"cmddelete1", "&Delete"},              {"CmdHelp", "&Help"},
-        {"CmdClose", "&Close"}};
-    for (const auto& [name, caption] : buttons)
-        layout->addWidget(addButton(name, QString::fromLatin1(caption)));
-    m_buttons.value(QStringLiteral("cmdsave2"))->setToolTip(QStringLiteral("Save current selection with new name"));
-    m_buttons.value(QStringLiteral("CmdGenInput"))->setEnabled(false);
-    m_buttons.value(QStringLiteral("cmdgraphics"))->setEnabled(false);
-    return row;
+    // Each command with the rule that enables it; the captions that change
+    // with the tab and the mode are set by applyControlStates.
+    const auto idle = [this] { return !m_running; };
+    const auto firstTab = [this] { return m_state.currentTab == 0; };
+    const auto newMode = [this] { return m_state.newScenarioMode; };
+    const auto onFirstTabOutsideNew = [=] { return firstTab() && !newMode() && idle(); };
+    return buildButtonRow({
+        {"CmdGenInput", QStringLiteral("Get From &File"), [this] { getFromFile(); }, [=] { return newMode() && idle(); }},
+        {"Cmdwrtiefile", QStringLiteral("&Write to File..."), [this] { writeToFile(); }, onFirstTabOutsideNew},
+        {"cmdrun", QStringLiteral("&Run"), [this] { run(); }, onFirstTabOutsideNew},
+        {"cmdgraphics", QStringLiteral("&View Output"), [this] { viewOutputOrGraphics(); },
+         [=, this] {
+             return idle() && (firstTab() ? m_viewOutputArmed : m_state.currentTab >= 2 && m_state.currentTab <= 4);
+         }},
+        {"cmdins1", QStringLiteral("&New"), [this] { newScenario(); }, onFirstTabOutsideNew},
+        {"cmdsave1", QStringLiteral("&Save"), [this] { save(); }, [=, this] { return m_state.saveEnabled && idle(); }},
+        {"cmdsave2", QStringLiteral("Save &As"), [this] { saveAs(); }, onFirstTabOutsideNew,
+         QStringLiteral("Save current selection with new name")},
+        {"cmddelete1", QStringLiteral("&Delete"), [this] { deleteOrCancel(); }, [=] { return firstTab() && idle(); }},
+        {"CmdHelp", QStringLiteral("&Help"), [this] { showHelp(); }, idle},
+        {"CmdClose", QStringLiteral("&Close"), [this] { closeWindow(); }, {}},
+    });
 }
 
 QPushButton* TrafficWindow::addButton(const char* objectName, const QString& caption)
@@ -146,7 +146,6 @@ QPushButton* TrafficWindow::addButton(const char* objectName, const QString& cap
     button->setObjectName(QString::fromLatin1(objectName));
     button->setAccessibleName(withoutAmpersand(caption));
     button->setAutoDefault(false);
-    m_buttons.insert(button->objectName(), button);
     return button;
 }
 
