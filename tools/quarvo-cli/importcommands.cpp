@@ -1,4 +1,5 @@
 #include "clicommon.h"
+#include "dispersionimportcheck.h"
 #include "trafficimportcheck.h"
 #include "traffic/import/trafficimportstore.h"
 
@@ -15,6 +16,13 @@ int checkTraffic(const CommandLine& args)
     QTextStream out(stdout);
     QTextStream err(stderr);
     return checkTrafficFile(args.value(QStringLiteral("file")), args.isSet(QStringLiteral("explain")), out, err);
+}
+
+int checkDispersion(const CommandLine& args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return checkDispersionFile(args.value(QStringLiteral("file")), args.isSet(QStringLiteral("explain")), out, err);
 }
 
 // import-traffic: Get From File into the database; the report netsim.err is
@@ -50,6 +58,7 @@ int importTraffic(const CommandLine& args)
 QList<CommandEntry> importCommands()
 {
     return {
+        {"check-dispersion", "check-dispersion --file F [--explain]", checkDispersion},
         {"check-traffic", kCheckTrafficUsage, checkTraffic},
         {"import-traffic", "import-traffic --db PATH --name NAME --file F", importTraffic},
     };
