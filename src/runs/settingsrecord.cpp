@@ -13,14 +13,14 @@ std::optional<SettingsRecord> read(const QSqlDatabase& database)
     if (!q.exec(QStringLiteral("Select * From file_locations")) || !q.next())
         return std::nullopt;
     SettingsRecord r;
-    r.locationId = q.value(0).toInt();
-    r.trafficInputFile = q.value(1).toString();
-    r.trafficOutputFile = q.value(2).toString();
-    r.emissionFileRef = q.value(3).toString();
-    r.dispersionInputFile = q.value(4).toString();
-    r.dispersionOutputFile = q.value(5).toString();
-    r.startupScreen = q.value(6).toInt();
-    r.hideOutput = q.value(7).toInt();
+    r.locationId = q.value(QStringLiteral("location_id")).toInt();
+    r.trafficInputFile = q.value(QStringLiteral("traffic_input_file")).toString();
+    r.trafficOutputFile = q.value(QStringLiteral("traffic_output_file")).toString();
+    r.emissionFileRef = q.value(QStringLiteral("emission_file_ref")).toString();
+    r.dispersionInputFile = q.value(QStringLiteral("dispersion_input_file")).toString();
+    r.dispersionOutputFile = q.value(QStringLiteral("dispersion_output_file")).toString();
+    r.startupScreen = q.value(QStringLiteral("startup_screen")).toInt();
+    r.hideOutput = q.value(QStringLiteral("hide_output")).toInt();
     r.trafficLastRun = q.value(QStringLiteral("traffic_lastrun")).toInt();
     return r;
 }

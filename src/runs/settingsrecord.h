@@ -23,8 +23,8 @@ struct SettingsRecord {
 
 namespace settings {
 
-// The first row of "Select * From file_locations", read by position (and
-// traffic_lastrun by name); nothing when the table has no row or fails.
+// The first row of "Select * From file_locations", read by column name;
+// nothing when the table has no row or fails.
 std::optional<SettingsRecord> read(const QSqlDatabase& database);
 
 // Loads the show-getting-started flag and the run window style into the

@@ -5,6 +5,7 @@
 // widths and ranges of the traffic input file; the save checks of the store
 // come on top of them.
 
+#include "editing/boxrule.h"
 #include "trafficeditorstate.h"
 
 #include "editing/cellcheck.h"
@@ -77,10 +78,7 @@ struct TypedText {
 // as it is.
 TypedText checkWhileTyping(TrafficField field, const QString& text);
 
-struct LeavingText {
-    QString text;    // replaces the box's text
-    QString message; // shown first; empty for none
-};
+using LeavingText = editing::LeavingText;
 
 // The rule that runs when the focus leaves a box; nothing when the text stays.
 std::optional<LeavingText> checkOnLeaving(TrafficField field, const QString& text);

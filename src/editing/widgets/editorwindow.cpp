@@ -125,7 +125,9 @@ void EditorWindow::showEvent(QShowEvent* event)
     m_placed = true;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (QMdiArea* area = frame->mdiArea())
-            placeChildFrame(frame, QPoint(area->window()->width() / 8, area->window()->height() / 8));
+            placeChildFrame(frame, m_designedPlace.x() >= 0
+                                       ? m_designedPlace
+                                       : QPoint(area->window()->width() / 8, area->window()->height() / 8));
     } else if (isWindow() && screen()) {
         const QRect area = screen()->availableGeometry();
         placeChildFrame(this, QPoint(area.x() + area.width() / 8, area.y() + area.height() / 8));

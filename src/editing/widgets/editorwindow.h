@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -36,10 +37,14 @@ public:
     EditorWindow(AppContext& app, const QString& objectName, const QString& caption, QSize fixedSize,
                  QWidget* parent = nullptr);
 
-    // The help context of what the window shows now.
-    virtual int helpContext() const = 0;
+    // The help context of what the window shows now; 0 opens the introduction.
+    virtual int helpContext() const { return 0; }
 
 protected:
+    // Where the frame goes in the main window's client area, in twips; by
+    // default an eighth of the main window down and across.
+    void setDesignedPlace(int topTwips, int leftTwips) { m_designedPlace = QPoint(leftTwips / 15, topTwips / 15); }
+
     // A row of buttons from the commands, in order.
     QWidget* buildButtonRow(const QList<EditorCommand>& commands);
     QPushButton* button(const QString& objectName) const { return m_buttons.value(objectName); }
@@ -64,6 +69,7 @@ private:
     QHash<QString, QPushButton*> m_buttons;
     QList<EditorCommand> m_commands;
     bool m_placed = false;
+    QPoint m_designedPlace{-1, -1};
 };
 
 } // namespace quarvo::editing

@@ -1,0 +1,51 @@
+#pragma once
+// frmquarvo, the model run window (one traffic and one dispersion scenario
+// run as a study), and frmFileLocator, the File Locations window (the models
+// run on given input files).
+
+#include "editing/widgets/editorwindow.h"
+#include "runs/studyrun.h"
+
+#include <QList>
+
+class QComboBox;
+class QLineEdit;
+
+namespace quarvo {
+
+class ModelRunWindow : public editing::EditorWindow {
+    Q_OBJECT
+public:
+    explicit ModelRunWindow(AppContext& app, QWidget* parent = nullptr);
+
+private:
+    void fillLists();
+    void run();
+
+    QComboBox* m_traffic = nullptr;
+    QComboBox* m_dispersion = nullptr;
+    QList<int> m_trafficIds;    // parallel to the visible lists
+    QList<int> m_dispersionIds;
+};
+
+class FileLocationsWindow : public editing::EditorWindow {
+    Q_OBJECT
+public:
+    explicit FileLocationsWindow(AppContext& app, QWidget* parent = nullptr);
+
+private:
+    QWidget* buildFrame(const QString& caption, ModelKind kind);
+    void browse(QLineEdit* box, const char* filter);
+    void runModel(ModelKind kind);
+    void setRunning(bool running);
+    FileLocations shown() const;
+
+    QLineEdit* m_trafficInput = nullptr;
+    QLineEdit* m_trafficOutput = nullptr;
+    QLineEdit* m_dispersionInput = nullptr;
+    QLineEdit* m_dispersionOutput = nullptr;
+    QList<QWidget*> m_lockedWhileRunning;
+    bool m_running = false;
+};
+
+} // namespace quarvo
