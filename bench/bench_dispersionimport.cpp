@@ -1,14 +1,23 @@
 // Times reading and checking a dispersion input file of 50 receptors and 24
 // periods: the file read from disk and the reader with every rule, as
-// check-dispersion and Get From File run them.
+// check-dispersion and Get From File run them; then the whole import, from
+// the file on disk to the new scenario committed in a temporary database,
+// and the store alone.
 
+#include "core/appcontext.h"
+#include "db/database.h"
+#include "db/scenariorepository.h"
 #include "db/schema.h"
+#include "db/transaction.h"
 #include "dispersion/dispersionlines.h"
 #include "dispersion/import/dispersionfilereader.h"
+#include "dispersion/import/dispersionimportstore.h"
+#include "platform/coreplatform.h"
 #include "runs/textfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +79,71 @@ double median(QList<qint64> times)
     return times[times.size() / 2] / 1e3;
 }
 
+constexpr int kStoreRuns = 101;
+
+// Median time of imports that store a scenario, in microseconds; -1 when one
+// is not stored. Each new scenario is removed again, untimed, so that every
+// run meets the same database.
+template <typename Import>
+double medianStored(const QSqlDatabase& database, Import import)
+{
+    QList<qint64> times;
+    for (int n = 0; n < kStoreRuns; ++n) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<qint16> id = import(QStringLiteral("Imported %1").arg(n));
+        times << timer.nsecsElapsed();
+        if (!id)
+            return -1;
+        db::Transaction transaction(database);
+        if (!db::ScenarioRepository(database, db::dispersionSchema()).remove(*id) || !transaction.commit())
+            return -1;
+    }
+    return median(times);
+}
+
+// The whole import and the store alone, with each commit flushed to the disk
+// (the connection's own setting) and with the flush left to the system.
+bool benchStore(const QString& folder, const QString& file)
+{
+    const QString path = folder + QStringLiteral("/quarvo.db");
+    QString error;
+    if (!db::createNew(path, &error) || !db::openExisting(path, QStringLiteral("bench"), &error).isOpen())
+        return false;
+    CorePlatform platform;
+    AppContext app;
+    app.appFolder = folder;
+    app.connectionName = QStringLiteral("bench");
+    app.platform = &platform;
+    const QSqlDatabase database = app.database();
+    const QDate today = platform.today();
+
+    QStringList lines;
+    if (!textfile::readLines(file, &lines, nullptr))
+        return false;
+    const dispersion::FileImport accepted = dispersion::readInputFile(lines);
+    auto whole = [&](const QString& name) -> std::optional<qint16> {
+        const DispersionImportRun run = importDispersionFile(app, {name, file, today, today}, folder);
+        return run.status == DispersionImportStatus::Stored ? std::optional<qint16>(run.id) : std::nullopt;
+    };
+    auto storeOnly = [&](const QString& name) {
+        return storeDispersionImport(app, accepted, {name, file, today, today}).id;
+    };
+    for (const char* synchronous : {"FULL", "OFF"}) {
+        QSqlQuery pragma(database);
+        if (!pragma.exec(QStringLiteral("PRAGMA synchronous = %1").arg(QString::fromLatin1(synchronous))))
+            return false;
+        const double wholeTime = medianStored(database, whole);
+        const double storeTime = medianStored(database, storeOnly);
+        if (wholeTime < 0 || storeTime < 0)
+            return false;
+        std::printf("whole import into the database, synchronous = %s, median of %d runs:\n"
+                    "  file on disk in, scenario stored:     %.1f us\n  store only (rows and commit):         %.1f us\n",
+                    synchronous, kStoreRuns, wholeTime, storeTime);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -102,5 +176,5 @@ int main(int argc, char* argv[])
     std::printf("read+check of a dispersion input file, 50 receptors, 24 periods (%lld lines), median of %d runs:\n"
                 "  file read and reader with every rule: %.1f us\n  reader with every rule alone:        %.1f us\n",
                 static_cast<long long>(written.size()), runs, median(whole), median(reader));
-    return 0;
+    return benchStore(dir.path(), path) ? 0 : 1;
 }

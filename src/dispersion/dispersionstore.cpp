@@ -288,10 +288,10 @@ DispersionSaveResult DispersionStore::save(DispersionEditorState& state)
     return {true, DispersionBox::None, {}};
 }
 
-bool DispersionStore::saveMainRow(DispersionEditorState& state)
+bool DispersionStore::saveMainRow(DispersionEditorState& state, QString* refusal)
 {
     const bool wasNew = state.newScenarioMode;
-    if (!writeScenario(state, {}))
+    if (!writeScenario(state, {}, refusal))
         return false;
     if (wasNew)
         list(state, state.loadedId);
@@ -327,7 +327,7 @@ DispersionStore::CountChanges DispersionStore::askCountChanges(DispersionEditorS
 // The whole save in one transaction: the regenerated receptor and met rows,
 // the main row and the new scenario's child rows are stored together or not
 // at all.
-bool DispersionStore::writeScenario(DispersionEditorState& state, const CountChanges& changes)
+bool DispersionStore::writeScenario(DispersionEditorState& state, const CountChanges& changes, QString* heldRefusal)
 {
     QSqlDatabase database = m_app.database();
     DispersionMainBoxes& b = state.boxes;
@@ -335,7 +335,12 @@ bool DispersionStore::writeScenario(DispersionEditorState& state, const CountCha
     db::Transaction transaction(database);
     QString refusal = db::dispersionSchema().saveRefusedMessage;
     const auto failed = [&] {
-        m_app.ui().message(transaction.isOpen() || transaction.wasBusy() ? transaction.failureMessage(refusal) : refusal);
+        const QString message =
+            transaction.isOpen() || transaction.wasBusy() ? transaction.failureMessage(refusal) : refusal;
+        if (heldRefusal)
+            *heldRefusal = message;
+        else
+            m_app.ui().message(message);
         return false;
     };
     if (!transaction.isOpen())

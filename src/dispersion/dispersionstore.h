@@ -51,7 +51,8 @@ public:
     DispersionSaveResult save(DispersionEditorState& state);
     // The main-row save without the checks and questions, as the import
     // calls it.
-    bool saveMainRow(DispersionEditorState& state);
+    // With `refusal` given, a refused save says why there instead of showing it.
+    bool saveMainRow(DispersionEditorState& state, QString* refusal = nullptr);
     void beginSaveAs(DispersionEditorState& state);
     // Delete outside new-scenario mode, Cancel inside it.
     void deleteOrCancel(DispersionEditorState& state);
@@ -78,7 +79,7 @@ private:
         int periods = -1;
     };
     CountChanges askCountChanges(DispersionEditorState& state);
-    bool writeScenario(DispersionEditorState& state, const CountChanges& changes);
+    bool writeScenario(DispersionEditorState& state, const CountChanges& changes, QString* heldRefusal = nullptr);
 
     AppContext& m_app;
 };

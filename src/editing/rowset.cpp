@@ -141,10 +141,18 @@ void RowSet::reapply(const PendingEdits& edits)
         insertRecord(-1, row);
 }
 
+bool RowSet::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    m_settingData = true;
+    const bool set = QSqlTableModel::setData(index, value, role);
+    m_settingData = false;
+    return set;
+}
+
 Qt::ItemFlags RowSet::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QSqlTableModel::flags(index);
-    if (index.isValid() && m_locked.value(index.column(), false))
+    if (!m_settingData && index.isValid() && m_locked.value(index.column(), false))
         f &= ~Qt::ItemIsEditable;
     return f;
 }

@@ -54,7 +54,10 @@ public:
     PendingEdits pendingEdits() const;
     void reapply(const PendingEdits& edits);
 
+    // Locked columns are read-only in the grid (no editor opens on them);
+    // the program itself may still set them.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 protected:
     QString orderByClause() const override;
@@ -63,6 +66,7 @@ private:
     const GridSpec& m_spec;
     qint32 m_ownerId = 0;
     QList<bool> m_locked; // by model column
+    bool m_settingData = false;
 };
 
 // Submits the pending changes of the row sets in one unit of work. On a

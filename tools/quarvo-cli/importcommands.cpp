@@ -1,6 +1,7 @@
 #include "clicommon.h"
 #include "dispersionimportcheck.h"
 #include "trafficimportcheck.h"
+#include "dispersion/import/dispersionimportstore.h"
 #include "traffic/import/trafficimportstore.h"
 
 #include <QFileInfo>
@@ -53,6 +54,37 @@ int importTraffic(const CommandLine& args)
     return UsageError;
 }
 
+// import-dispersion: Get From File into the database; the report quarvo.err
+// is written beside it.
+int importDispersion(const CommandLine& args)
+{
+    const QString path = args.value(QStringLiteral("db"));
+    const QString folder = QFileInfo(path).absolutePath();
+    Session session(folder, path);
+    const QDate today = session.platform().today();
+    DispersionImportRequest request;
+    request.recordName = args.value(QStringLiteral("name"));
+    request.fileBox = args.value(QStringLiteral("file"));
+    request.dateEntered = today;
+    request.dateModified = today;
+    const DispersionImportRun run = importDispersionFile(session.state(), request, folder);
+    switch (run.status) {
+    case DispersionImportStatus::Stored:
+        printLine(QString::number(run.id));
+        return Ok;
+    case DispersionImportStatus::RulesFailed:
+        printError(run.reportPath);
+        return Refused;
+    case DispersionImportStatus::Refused:
+    case DispersionImportStatus::Failed:
+        break;
+    }
+    printError(run.message);
+    if (!run.detail.isEmpty())
+        printError(run.detail);
+    return UsageError;
+}
+
 } // namespace
 
 QList<CommandEntry> importCommands()
@@ -60,6 +92,7 @@ QList<CommandEntry> importCommands()
     return {
         {"check-dispersion", "check-dispersion --file F [--explain]", checkDispersion},
         {"check-traffic", kCheckTrafficUsage, checkTraffic},
+        {"import-dispersion", "import-dispersion --db PATH --name NAME --file F", importDispersion},
         {"import-traffic", "import-traffic --db PATH --name NAME --file F", importTraffic},
     };
 }
