@@ -44,25 +44,27 @@ void CliTest::initDbThenListAndNewTraffic()
     QCOMPARE(again.status, 2);
     QVERIFY(again.err.contains("exists"));
 
-    QCOMPARE(run({"list", "traffic", "--db", db}).out, QString());
+    // a new database holds the sample study
+    QCOMPARE(run({"list", "traffic", "--db", db}).out, QStringLiteral("1\tSample intersection\n"));
     const Result first = run({"new-traffic", "--db", db, "--name", "Peak hour", "--time-step", "60", "--periods", "4"});
     QCOMPARE(first.status, 0);
-    QCOMPARE(first.out, QStringLiteral("1\n"));
+    QCOMPARE(first.out, QStringLiteral("2\n"));
     QCOMPARE(run({"new-traffic", "--db", db, "--name", "Off peak", "--time-step", "60", "--periods", "1"}).out,
-             QStringLiteral("2\n"));
-    QCOMPARE(run({"list", "traffic", "--db", db}).out, QStringLiteral("1\tPeak hour\n2\tOff peak\n"));
+             QStringLiteral("3\n"));
+    QCOMPARE(run({"list", "traffic", "--db", db}).out,
+             QStringLiteral("1\tSample intersection\n2\tPeak hour\n3\tOff peak\n"));
     QCOMPARE(run({"list", "dispersion", "--db", db}).status, 0);
 
     // a fresh fixed network has no lane counts yet: nothing is written
     const QString out = dir.filePath("peak.trf");
-    const Result refused = run({"write-traffic", "--db", db, "--id", "1", "--out", out});
+    const Result refused = run({"write-traffic", "--db", db, "--id", "2", "--out", out});
     QCOMPARE(refused.status, 1);
     QVERIFY(refused.err.contains("card 11 of link 8011-111 has no number of through lanes"));
     QVERIFY(!QFile::exists(out));
     QCOMPARE(run({"write-traffic", "--db", db, "--id", "9", "--out", out}).status, 1);
 
     // the run stops at the writer's message, before any model is started
-    const Result runRefused = run({"run-traffic", "--app-dir", dir.path(), "--id", "1"});
+    const Result runRefused = run({"run-traffic", "--app-dir", dir.path(), "--id", "2"});
     QCOMPARE(runRefused.status, 1);
     QVERIFY(runRefused.err.contains("card 11 of link 8011-111 has no number of through lanes"));
     QVERIFY(!QFile::exists(dir.filePath("netsim.bat")));
@@ -97,7 +99,7 @@ void CliTest::refusedChecksAndUsageErrors()
     const Result r = run(args);
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(stderrText), qPrintable(r.err));
-    QCOMPARE(run({"list", "traffic", "--db", db}).out.count('\n'), 1); // nothing half-stored
+    QCOMPARE(run({"list", "traffic", "--db", db}).out.count('\n'), 2); // the sample and Peak hour: nothing half-stored
 }
 
 void CliTest::newAndWriteDispersion()
@@ -106,7 +108,7 @@ void CliTest::newAndWriteDispersion()
     const QString db = dir.filePath("quarvo.db");
     QCOMPARE(run({"init-db", db}).status, 0);
     QCOMPARE(run({"new-traffic", "--db", db, "--name", "Peak", "--time-step", "60", "--periods", "1"}).out,
-             QStringLiteral("1\n"));
+             QStringLiteral("2\n"));
     quarvo::test::TestPlatform platform;
     quarvo::AppContext app;
     app.appFolder = dir.path();
@@ -115,16 +117,17 @@ void CliTest::newAndWriteDispersion()
     {
         QString error;
         QVERIFY(quarvo::db::openExisting(db, app.connectionName, &error).isOpen());
-        QVERIFY(quarvo::db::exec(app.database(), "UPDATE file_locations SET traffic_lastrun = 1"));
-        QVERIFY(quarvo::db::exec(app.database(), "UPDATE SIGNAL_INTERVALS SET interval_duration = '20'"));
+        QVERIFY(quarvo::db::exec(app.database(), "UPDATE file_locations SET traffic_lastrun = 2"));
+        QVERIFY(quarvo::db::exec(app.database(), "UPDATE SIGNAL_INTERVALS SET interval_duration = '20' WHERE traffic_id = 2"));
     }
 
     const Result made = run({"new-dispersion", "--db", db, "--name", "Corner", "--receptors", "2", "--periods", "3",
                              "--lane-width", "3.5"});
     QCOMPARE(made.status, 0);
-    QCOMPARE(made.out, QStringLiteral("1\n"));
-    QCOMPARE(run({"new-dispersion", "--db", db, "--name", "Defaults"}).out, QStringLiteral("2\n"));
-    QCOMPARE(run({"list", "dispersion", "--db", db}).out, QStringLiteral("1\tCorner\n2\tDefaults\n"));
+    QCOMPARE(made.out, QStringLiteral("2\n"));
+    QCOMPARE(run({"new-dispersion", "--db", db, "--name", "Defaults"}).out, QStringLiteral("3\n"));
+    QCOMPARE(run({"list", "dispersion", "--db", db}).out,
+             QStringLiteral("1\tSample dispersion\n2\tCorner\n3\tDefaults\n"));
 
     const Result tooMany = run({"new-dispersion", "--db", db, "--name", "Crowd", "--receptors", "51"});
     QCOMPARE(tooMany.status, 1);
@@ -137,13 +140,13 @@ void CliTest::newAndWriteDispersion()
     QCOMPARE(receptors.status, 1);
     QVERIFY(receptors.err.contains("Invalid number of Receptors. Please enter valid data"));
     QCOMPARE(run({"new-dispersion", "--db", db, "--name", "X", "--lane-width", "wide"}).status, 2);
-    QCOMPARE(run({"list", "dispersion", "--db", db}).out.count('\n'), 2); // nothing half-stored
+    QCOMPARE(run({"list", "dispersion", "--db", db}).out.count('\n'), 3); // nothing half-stored
 
     // the file Write to File writes, to the byte
     const QString out = dir.filePath("corner.dat");
-    QCOMPARE(run({"write-dispersion", "--db", db, "--id", "1", "--out", out}).status, 0);
+    QCOMPARE(run({"write-dispersion", "--db", db, "--id", "2", "--out", out}).status, 0);
     const quarvo::DispersionWriteOutcome written =
-        quarvo::writeDispersionInputFile(app, 1, app.appFile("quarvo.dat"));
+        quarvo::writeDispersionInputFile(app, 2, app.appFile("quarvo.dat"));
     QCOMPARE(written.status, quarvo::DispersionWriteOutcome::Written);
     QFile cliFile(out), editorFile(written.path);
     QVERIFY(cliFile.open(QIODevice::ReadOnly) && editorFile.open(QIODevice::ReadOnly));

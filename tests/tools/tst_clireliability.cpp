@@ -78,7 +78,7 @@ void CliReliabilityTest::parallelWritersLoseNothing()
         writers << p;
     }
     QSet<QString> ids;
-    QStringList expected;
+    QStringList expected{"1\tSample intersection"}; // every new database holds the sample study
     for (int n = 0; n < writers.size(); ++n) {
         QProcess* p = writers[n];
         QVERIFY(p->waitForFinished(120000));
@@ -99,9 +99,9 @@ void CliReliabilityTest::parallelWritersLoseNothing()
     QString error;
     QVERIFY(db::openExisting(db, state.connectionName, &error).isOpen());
     const auto counts = db::fetchAll(state.database(), "SELECT traffic_id, count(*) FROM DURATION_DETAILS GROUP BY traffic_id");
-    QCOMPARE(counts.size(), 20);
+    QCOMPARE(counts.size(), 21);
     for (const QVariantList& row : counts)
-        QCOMPARE(row[1].toInt(), 114);
+        QCOMPARE(row[1].toInt(), row[0].toInt() == 1 ? 4 : 114);
     QSqlDatabase::database(state.connectionName, false).close();
     QSqlDatabase::removeDatabase(state.connectionName);
 }
@@ -135,7 +135,7 @@ void CliReliabilityTest::badOptionsAreRefused()
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(stderrText), qPrintable(r.err));
     QVERIFY(r.err.contains("usage: quarvo-cli " + args.first()));
-    QCOMPARE(run({"list", "dispersion", "--db", db}).out, QString()); // nothing stored
+    QCOMPARE(run({"list", "dispersion", "--db", db}).out, QStringLiteral("1\tSample dispersion\n")); // nothing stored
     QVERIFY(!QFile::exists(dir.filePath("x")));
 }
 

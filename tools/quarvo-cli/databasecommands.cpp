@@ -1,7 +1,9 @@
 #include "clicommon.h"
+#include "core/samplestudy.h"
 #include "db/database.h"
 #include "db/scenariorepository.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace quarvo::cli {
@@ -11,8 +13,14 @@ namespace {
 int initDb(const CommandLine& args)
 {
     QString error;
-    if (!db::createNew(args.words().first(), &error))
+    const QString path = args.words().first();
+    if (!db::createNew(path, &error))
         throw UsageFailure(error);
+    // One unit of work: a database that cannot be seeded is not left behind.
+    if (!seedNewDatabase(path, &error)) {
+        QFile::remove(path);
+        throw UsageFailure(error);
+    }
     return Ok;
 }
 
