@@ -1,5 +1,7 @@
 #include "clicommon.h"
+#include "runguard.h"
 #include "db/fieldrules.h"
+#include "dispersion/dispersionrun.h"
 #include "dispersion/dispersionstore.h"
 #include "dispersion/dispersionwriter.h"
 #include "runs/textfile.h"
@@ -64,6 +66,32 @@ int writeDispersion(const CommandLine& args)
     return Ok;
 }
 
+int runDispersionCommand(const CommandLine& args)
+{
+    const QString appDir = QFileInfo(args.value(QStringLiteral("app-dir"))).absoluteFilePath();
+    const qint16 id = args.scenarioId(QStringLiteral("id"));
+    const int pauseMs = args.wholeNumber(QStringLiteral("pause-ms"), 0, 3600000, 0);
+    const int timeout = args.wholeNumber(QStringLiteral("timeout"), 1, 86400 * 7, 0);
+    Session session(appDir, appDir + QStringLiteral("/quarvo.db"));
+    session.state().launchPauseMs = pauseMs;
+    const RunGuard guard(session.platform(), timeout);
+    const DispersionRunResult result = runDispersion(session.state(), nullptr, id);
+    if (!guard.reason().isEmpty()) {
+        printError(guard.reason());
+        return Refused;
+    }
+    for (const QString& failure : result.programFailures)
+        printError(failure);
+    if (!result.modelRan || !result.programFailures.isEmpty())
+        return Refused; // the reasons went to stderr
+    if (!QFileInfo::exists(result.reportPath)) {
+        printError(QStringLiteral("The dispersion model wrote no report %1.").arg(result.reportPath));
+        return Refused;
+    }
+    printLine(result.reportPath);
+    return Ok;
+}
+
 } // namespace
 
 QList<CommandEntry> dispersionCommands()
@@ -72,6 +100,7 @@ QList<CommandEntry> dispersionCommands()
         {"new-dispersion", "new-dispersion --db PATH --name NAME [--receptors N] [--periods N] [--lane-width W]",
          newDispersion},
         {"write-dispersion", "write-dispersion --db PATH --id N --out FILE", writeDispersion},
+        {"run-dispersion", "run-dispersion --app-dir DIR --id N [--pause-ms MS] [--timeout S]", runDispersionCommand},
     };
 }
 

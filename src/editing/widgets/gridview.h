@@ -24,6 +24,9 @@ public:
 
     // Shows the scenario's rows, dropping the rows shown before.
     void open(const QSqlDatabase& database, qint32 ownerId);
+    // Shows a row set made and kept by its owner (an editor's store), which
+    // may change the scenario it shows; the grid stays bound to it.
+    void bind(RowSet* rows);
     // Shows nothing.
     void closeRows();
     // Keeps the grid as tall as this many rows need.
@@ -50,6 +53,7 @@ private:
     Platform& m_ui;
     CellCheck m_check;
     RowSet* m_model = nullptr;
+    bool m_ownsModel = true;
     QWidget* m_refusedEditor = nullptr; // stays open at its next close
     bool m_checking = false;            // a message of the check is showing
     int m_fittedRows = 0;

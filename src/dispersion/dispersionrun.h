@@ -1,0 +1,51 @@
+#pragma once
+// The dispersion run from the editor: checks that the traffic result and the
+// emission rates file are there, writes quarvo.dat, the control and batch
+// files, runs the dispersion model and opens its report.
+
+#include <QString>
+#include <QStringList>
+
+namespace quarvo {
+
+class AppContext;
+
+inline constexpr const char* kLu92MissingMessage =
+    "Lu92 BIN file is not avaliable. Please make sure that the file is available";
+inline constexpr const char* kEmissionFileMissingMessage =
+    "Emission file is not avaliable. Please make sure that the file is available";
+
+// What the editor window does around a run.
+class DispersionRunView {
+public:
+    virtual ~DispersionRunView() = default;
+    // New, Save, Save As, Delete, Write to File, Run, View Output, Help and
+    // the record list.
+    virtual void setRunControlsEnabled(bool enabled) = 0;
+    // The hidden box that remembers the input file written last.
+    virtual void setRunFile(const QString& path) = 0;
+    virtual void showProgress() = 0;
+    virtual void closeProgress() = 0;
+};
+
+struct DispersionRunResult {
+    bool modelRan = false;  // the batch file ran and its program started
+    bool cancelled = false; // Cancel ended the run before the program did
+    QString reportPath;     // {app}/quarvo.out
+    QString failure;        // why the model did not run, shown to the user
+    // Programs that ended with a failure status or by a signal.
+    QStringList programFailures;
+};
+
+// The message of the first of the two files the model reads that is not in
+// the application folder (names relative to it); empty when both are there.
+QString missingDispersionInput(const AppContext& app, const QString& lu92File, const QString& emissionFile);
+
+// Runs the stored scenario `dispersionId`. The files checked are those its
+// input file names. `view` may be null (no window).
+DispersionRunResult runDispersion(AppContext& app, DispersionRunView* view, qint16 dispersionId);
+
+// View Output: the report of the last dispersion run in the text window.
+void viewDispersionReport(AppContext& app);
+
+} // namespace quarvo

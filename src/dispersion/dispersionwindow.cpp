@@ -1,0 +1,430 @@
+#include "dispersionwindow.h"
+#include "dispersionwriter.h"
+#include "core/appcontext.h"
+#include "editing/widgets/gridview.h"
+#include "platform/childwindowhost.h"
+#include "runs/progresswindow.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace quarvo {
+
+using dispersion::ChildTable;
+
+namespace {
+
+const char* const kSaveChangesQuestion = "Do you want to save changes?";
+const char* const kReceptorViewWindow = "frmreceptors";
+const char* const kEmissionWindow = "frmEmission";
+
+// The progress window's place in the frame: 3000 twips down, 4000 across.
+constexpr int kProgressTop = 200;
+constexpr int kProgressLeft = 267;
+
+constexpr int kReceptorTab = int(DispersionTab::Receptors);
+
+// Boxes the user never types into.
+bool isReadOnly(DispersionField field)
+{
+    switch (field) {
+    case DispersionField::EmissionFile:
+    case DispersionField::ApproachCount:
+    case DispersionField::LinkCount:
+    case DispersionField::TimeBlocks:
+    case DispersionField::TimeStep: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+DispersionWindow::DispersionWindow(AppContext& app, ChildWindowHost& host, std::function<void(const QString&)> openWindow,
+                                   QWidget* parent)
+    : EditorWindow(app, QStringLiteral("frmDispersion"), QStringLiteral("Dispersion"), windowSize(), parent),
+      m_host(host), m_openWindow(std::move(openWindow)), m_store(app)
+{
+    // Tab changes made while the window opens ask nothing.
+    m_tabGuard = true;
+    buildWindow();
+
+    connect(m_records, &QComboBox::activated, this, &DispersionWindow::chooseRecord);
+    connect(m_emissions, &QComboBox::activated, this, &DispersionWindow::chooseEmission);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &DispersionWindow::onTabChanged);
+    for (QDateEdit* picker : {m_dateEntered, m_dateModified}) {
+        connect(picker, &QDateEdit::dateChanged, this, [this, picker](const QDate& date) {
+            if (m_filling)
+                return;
+            (picker == m_dateEntered ? m_state.boxes.dateEntered : m_state.boxes.dateModified) = date;
+            m_state.changed = true;
+        });
+    }
+    connect(m_mobile6, &QRadioButton::toggled, this, [this](bool checked) {
+        if (m_filling)
+            return;
+        m_state.mobile6 = checked;
+        m_state.changed = true;
+    });
+
+    m_app.ui().setBusy(true);
+    m_store.open(m_state);
+    for (ChildTable child : dispersion::kChildTables)
+        m_grids.value(int(child))->bind(m_state.rowSets.rowSet(child));
+    showState();
+    m_tabs->setCurrentIndex(0);
+    m_state.changed = false;
+    m_tabGuard = false;
+    m_app.ui().setBusy(false);
+}
+
+DispersionWindow::~DispersionWindow()
+{
+    closeProgress();
+    // The row sets go with the editor state, before the grids.
+    for (editing::GridView* grid : std::as_const(m_grids))
+        grid->bind(nullptr);
+}
+
+int DispersionWindow::helpContext() const
+{
+    static const int contexts[] = {14, 16, 17, 18, 15};
+    return contexts[qBound(0, m_currentTab, 4)];
+}
+
+// --- binding -------------------------------------------------------------
+
+void DispersionWindow::onBoxChanged(DispersionField field)
+{
+    if (m_filling)
+        return;
+    QLineEdit* box = m_boxes.value(field);
+    const QString typed = box->text();
+    typeIntoBox(m_state.boxes, field, typed);
+    const QString kept = fieldText(m_state.boxes, field);
+    m_filling = true;
+    if (kept != typed) {
+        const int cursor = box->cursorPosition();
+        box->setText(kept);
+        box->setCursorPosition(std::min<int>(cursor, kept.size()));
+    }
+    if (field == DispersionField::TimesRead)
+        m_boxes.value(DispersionField::TimeBlocks)->setText(m_state.boxes.timeBlocks);
+    m_filling = false;
+    m_state.changed = true;
+}
+
+void DispersionWindow::onBoxLeft(DispersionField field)
+{
+    const auto replacement = checkOnLeaving(field, m_boxes.value(field)->text());
+    if (!replacement)
+        return;
+    if (!replacement->message.isEmpty())
+        m_app.ui().message(replacement->message);
+    m_boxes.value(field)->setText(replacement->text);
+}
+
+bool DispersionWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && m_fieldOfBox.contains(watched)) {
+        // A message box or another program taking the focus is not leaving the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            onBoxLeft(m_fieldOfBox.value(watched));
+    }
+    return EditorWindow::eventFilter(watched, event);
+}
+
+void DispersionWindow::showState()
+{
+    m_filling = true;
+    m_records->clear();
+    m_records->addItems(m_state.records.names);
+    m_records->setCurrentIndex(m_state.records.selected);
+    m_emissions->clear();
+    m_emissions->addItems(m_state.emissions.names);
+    m_emissions->setCurrentIndex(m_state.emissions.selected);
+    m_lastTrafficRun->setText(m_state.lastTrafficRunName);
+    m_filling = false;
+    showBoxes();
+    applyControlStates();
+}
+
+void DispersionWindow::showBoxes()
+{
+    m_filling = true;
+    // The typing rules hold for the texts a load brings too (the time blocks
+    // box follows the time periods box); they do not count as edits.
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        typeIntoBox(m_state.boxes, it.key(), fieldText(m_state.boxes, it.key()));
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        if (it.value()->text() != fieldText(m_state.boxes, it.key()))
+            it.value()->setText(fieldText(m_state.boxes, it.key()));
+    m_dateEntered->setDate(m_state.boxes.dateEntered);
+    m_dateModified->setDate(m_state.boxes.dateModified);
+    (m_state.mobile6 ? m_mobile6 : m_mobile5)->setChecked(true);
+    m_filling = false;
+}
+
+void DispersionWindow::applyControlStates()
+{
+    const bool idle = !m_running;
+    const bool firstTab = m_currentTab == 0;
+    const bool newMode = m_state.newScenarioMode;
+    const bool locked = m_state.mainBoxesLocked;
+
+    m_records->setEnabled(m_state.records.enabled && !newMode && idle);
+    m_inputFileBox->setEnabled(newMode && !locked);
+    m_browse->setEnabled(newMode && !locked);
+    setCommandCaption(QStringLiteral("Cmdwrtiefile"), QStringLiteral("&Write to File..."));
+    setCommandCaption(QStringLiteral("cmdgraphics"), firstTab ? QStringLiteral("&View Output") : QStringLiteral("&Graphics"));
+    setCommandCaption(QStringLiteral("cmddelete1"), newMode ? QStringLiteral("&Cancel") : QStringLiteral("&Delete"));
+    applyCommandStates();
+    for (int tab = 1; tab < m_tabs->count(); ++tab)
+        m_tabs->setTabEnabled(tab, !newMode);
+    // Edits while a run waits for the model would reach neither the file nor the database.
+    m_tabs->setEnabled(idle);
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
+        const bool typed = it.key() == DispersionField::RecordName || it.key() == DispersionField::Title;
+        it.value()->setEnabled(!isReadOnly(it.key()) && (typed || !locked));
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{m_dateEntered, m_dateModified, m_emissions, m_customize,
+                                                            m_mobile5, m_mobile6})
+        control->setEnabled(!locked);
+}
+
+void DispersionWindow::focusBox(DispersionBox box)
+{
+    static const QHash<int, DispersionField> fields{
+        {int(DispersionBox::RecordName), DispersionField::RecordName},
+        {int(DispersionBox::TimePeriods), DispersionField::TimesRead},
+        {int(DispersionBox::Receptors), DispersionField::Receptors},
+        {int(DispersionBox::LaneWidth), DispersionField::LaneWidth}};
+    if (!fields.contains(int(box)))
+        return;
+    if (QLineEdit* widget = m_boxes.value(fields.value(int(box))))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+QList<editing::GridView*> DispersionWindow::gridsOfTab(int tab) const
+{
+    QList<editing::GridView*> grids;
+    for (ChildTable child : childTablesOf(DispersionTab(tab)))
+        grids << m_grids.value(int(child));
+    return grids;
+}
+
+// --- commands ------------------------------------------------------------
+
+void DispersionWindow::chooseRecord(int index)
+{
+    // Another scenario replaces the one shown; its pending edits go with it.
+    m_store.select(m_state, index);
+    showState();
+}
+
+void DispersionWindow::chooseEmission(int index)
+{
+    m_store.chooseEmission(m_state, index);
+    showBoxes();
+    m_state.changed = true;
+}
+
+void DispersionWindow::customize()
+{
+    m_app.setRequestedEmissionId(m_state.emissions.selectedId());
+    if (m_openWindow)
+        m_openWindow(QString::fromLatin1(kEmissionWindow));
+}
+
+void DispersionWindow::browse()
+{
+    const QString name = m_app.ui().chooseOpenFile(FileFilter{QString::fromLatin1(kDispersionInputFilter)});
+    if (name.size() >= 2)
+        m_inputFileBox->setText(name);
+}
+
+void DispersionWindow::getFromFile()
+{
+    m_app.ui().message(QStringLiteral("Get From File is not available yet."));
+}
+
+void DispersionWindow::writeToFile()
+{
+    const DispersionWriteOutcome outcome = writeDispersionInputFile(m_app, qint16(m_state.records.selectedId()));
+    if (outcome.status == DispersionWriteOutcome::Written)
+        setRunFile(outcome.path);
+}
+
+void DispersionWindow::run()
+{
+    runDispersion(m_app, this, qint16(m_state.records.selectedId()));
+}
+
+void DispersionWindow::viewOutputOrGraphics()
+{
+    if (m_currentTab == 0) {
+        viewDispersionReport(m_app);
+        return;
+    }
+    if (m_currentTab != kReceptorTab)
+        return;
+    m_app.setCurrentDispersionId(qint16(m_state.records.selectedId()));
+    for (editing::GridView* grid : gridsOfTab(kReceptorTab))
+        grid->finishEditing();
+    if (!saveTab(kReceptorTab))
+        return;
+    if (m_openWindow)
+        m_openWindow(QString::fromLatin1(kReceptorViewWindow));
+}
+
+void DispersionWindow::newScenario()
+{
+    m_store.beginNew(m_state);
+    showState();
+    focusBox(DispersionBox::RecordName);
+}
+
+void DispersionWindow::saveAs()
+{
+    m_store.beginSaveAs(m_state);
+    showState();
+    focusBox(DispersionBox::RecordName);
+}
+
+void DispersionWindow::deleteOrCancel()
+{
+    m_store.deleteOrCancel(m_state);
+    showState();
+}
+
+bool DispersionWindow::save()
+{
+    return saveTab(m_currentTab);
+}
+
+// --- tabs ----------------------------------------------------------------
+
+void DispersionWindow::onTabChanged(int index)
+{
+    if (m_tabGuard)
+        return;
+    m_tabGuard = true;
+    const int leaving = m_currentTab;
+    // The tab being left stays in view while its changes are offered.
+    m_tabs->setCurrentIndex(leaving);
+    if (offerPendingChanges(leaving)) {
+        m_tabs->setCurrentIndex(index);
+        m_currentTab = index;
+    } else {
+        // Save refused the tab's values: the tab stays so that they can be mended.
+        focusBox(m_refusedBox);
+    }
+    m_viewOutputArmed = m_runFileBox->text().size() > 1;
+    applyControlStates();
+    m_tabGuard = false;
+}
+
+bool DispersionWindow::offerPendingChanges(int tab)
+{
+    for (editing::GridView* grid : gridsOfTab(tab))
+        grid->finishEditing();
+    if (!m_state.changed)
+        return true;
+    if (m_app.ui().askYesNo(QString::fromLatin1(kSaveChangesQuestion))) {
+        if (!saveTab(tab))
+            return false;
+    } else {
+        dropTab(tab);
+    }
+    m_state.changed = false;
+    return true;
+}
+
+bool DispersionWindow::saveTab(int tab)
+{
+    m_refusedBox = DispersionBox::None;
+    if (tab == 0) {
+        const DispersionSaveResult result = m_store.save(m_state);
+        showState();
+        if (!result.saved) {
+            m_refusedBox = result.focus;
+            focusBox(result.focus);
+            return false;
+        }
+        return true;
+    }
+    for (editing::GridView* grid : gridsOfTab(tab))
+        grid->finishEditing();
+    // A failed commit keeps the tab's edits pending, to be saved again.
+    return m_store.saveRows(m_state, DispersionTab(tab));
+}
+
+void DispersionWindow::dropTab(int tab)
+{
+    m_store.discardRows(m_state, DispersionTab(tab));
+    if (tab == 0)
+        showState();
+}
+
+// --- window --------------------------------------------------------------
+
+void DispersionWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    m_state.closing = true;
+    if (!offerPendingChanges(m_currentTab)) {
+        m_state.closing = false;
+        focusBox(m_refusedBox);
+        event->ignore();
+        return;
+    }
+    m_app.setCurrentDispersionId(0);
+    closeProgress();
+    event->accept();
+}
+
+// --- the run -------------------------------------------------------------
+
+void DispersionWindow::setRunControlsEnabled(bool enabled)
+{
+    m_running = !enabled;
+    if (enabled)
+        m_viewOutputArmed = true;
+    applyControlStates();
+}
+
+void DispersionWindow::setRunFile(const QString& path)
+{
+    m_runFileBox->setText(path);
+}
+
+void DispersionWindow::showProgress()
+{
+    closeProgress();
+    auto* progress = RunProgressWindow::forDispersion(m_app.ui());
+    m_progress = progress;
+    m_host.showChild(progress);
+    QWidget* frame = progress->isWindow() ? progress : progress->parentWidget();
+    frame->move(kProgressLeft, kProgressTop);
+}
+
+void DispersionWindow::closeProgress()
+{
+    if (!m_progress)
+        return;
+    QWidget* frame = m_progress->isWindow() ? m_progress.data() : m_progress->parentWidget();
+    m_progress = nullptr;
+    frame->close();
+}
+
+} // namespace quarvo
