@@ -1,4 +1,5 @@
 #include "trafficwindow.h"
+#include "graphics/graphicswindow.h"
 #include "platform/childplacement.h"
 #include "trafficgridview.h"
 #include "trafficwriter.h"
@@ -57,22 +58,6 @@ void setTextOf(QWidget* box, const QString& text)
             plain->moveCursor(QTextCursor::End);
         }
     }
-}
-
-// The graphical entry of the intersection is not part of the system yet;
-// Graphics opens this window in its place.
-void showGraphicsPlaceholder(QWidget* parent)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmGraphics"));
-    dialog.setWindowTitle(QStringLiteral("Graphics"));
-    auto* text = new QLabel(QStringLiteral("The graphical entry of the intersection is not available yet."));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(text);
-    layout->addWidget(buttons);
-    dialog.exec();
 }
 
 } // namespace
@@ -324,7 +309,8 @@ void TrafficWindow::viewOutputOrGraphics()
 
 void TrafficWindow::openGraphicalEntry()
 {
-    showGraphicsPlaceholder(this);
+    if (graphics::showGraphicalEntry(m_app, qint16(m_state.records.selectedId()), this))
+        reloadShownScenario();
 }
 
 void TrafficWindow::newScenario()

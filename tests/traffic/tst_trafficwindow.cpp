@@ -617,7 +617,7 @@ void TrafficWindowTest::graphicsSavesTheTabAndReloads()
         }
     });
     e.click("Graphics");
-    QCOMPARE(opened, QStringLiteral("frmGraphics|Graphics"));
+    QCOMPARE(opened, QStringLiteral("frmGraphics|Graphical Entry - Traffic"));
     QCOMPARE(e.db.state().currentTrafficId(), qint16(beta));
     QCOMPARE(e.db.count("LINK_NAME_DATA", "Street_name = 'ELM' AND traffic_id = ?", {beta}), 1);
     QCOMPARE(e.records()->currentText(), QStringLiteral("Beta"));
