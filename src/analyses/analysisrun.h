@@ -1,0 +1,77 @@
+#pragma once
+// The pieces the batch analyses share: the output folder check, the names of
+// the report copies, the traffic model run once per analysis and one
+// dispersion run whose report is copied away.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace quarvo {
+class AppContext;
+class Platform;
+}
+
+namespace quarvo::analyses {
+
+inline constexpr const char* kInvalidFolder = "Invalid Directory path. Please Enter valid path";
+inline constexpr const char* kReadyText = "QUARVO Version 1.0";
+
+// What an analysis shows while it runs: the status text and the text of the
+// run under way (the direction or the model). Either may be empty.
+struct AnalysisProgress {
+    std::function<void(const QString&)> showStatus;
+    std::function<void(const QString&)> showCurrent;
+
+    void status(const QString& text) const
+    {
+        if (showStatus)
+            showStatus(text);
+    }
+    void current(const QString& text) const
+    {
+        if (showCurrent)
+            showCurrent(text);
+    }
+};
+
+// An analysis as one run of the platform: Cancel stays offered from its
+// start to its end, and a Cancel that comes between two model runs is kept
+// until the analysis asks for it.
+class AnalysisRunScope {
+public:
+    explicit AnalysisRunScope(Platform& platform);
+    ~AnalysisRunScope();
+    AnalysisRunScope(const AnalysisRunScope&) = delete;
+    AnalysisRunScope& operator=(const AnalysisRunScope&) = delete;
+    bool cancelled() const;
+
+private:
+    Platform& m_platform;
+};
+
+// The output folder text as the analyses take it: refused (with the message
+// above) when it is empty or names no existing folder.
+bool usableOutputFolder(const QString& folderText);
+
+// The folder text joined to a copy's name: `prefix`, `number`, "-", a random
+// number from 1 to 1000 and ".out" (S40-517.out).
+QString reportCopyPath(const QString& folderText, const QString& prefix, int number, Platform& platform);
+
+// One step of an analysis: cancelled, or a sentence saying what went wrong.
+struct StepOutcome {
+    bool cancelled = false;
+    QString problem;
+    bool ok() const { return !cancelled && problem.isEmpty(); }
+};
+
+// Writes netsim.trf for the scenario and the bare control files, runs the
+// traffic model and the converter, and checks that lu92.bin was made.
+StepOutcome runTrafficOnce(AppContext& app, qint16 trafficId);
+
+// Writes quarvo.dat for the scenario, runs the dispersion model (its control
+// files written beforehand) and copies quarvo.out to `copyPath`. A run that
+// leaves no report is a problem; the copy is then not made.
+StepOutcome runDispersionAndCopy(AppContext& app, qint16 dispersionId, const QString& copyPath);
+
+} // namespace quarvo::analyses

@@ -1,0 +1,39 @@
+#pragma once
+// frmmultisim: the multiple hour simulation window.
+
+#include "multihour.h"
+#include "editing/widgets/editorwindow.h"
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QTreeWidget;
+
+namespace quarvo::analyses {
+
+class MultiSimWindow : public editing::EditorWindow {
+    Q_OBJECT
+public:
+    MultiSimWindow(AppContext& app, std::function<void(const QString&)> openWindow, QWidget* parent = nullptr);
+
+protected:
+    void closeWindow() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void run();
+
+    std::function<void(const QString&)> m_openWindow;
+    QComboBox* m_traffic = nullptr;
+    QList<int> m_trafficIds;
+    QTreeWidget* m_list = nullptr;
+    QList<ScenarioEntry> m_entries;
+    QLineEdit* m_folder = nullptr;
+    QLineEdit* m_current = nullptr;
+    QLineEdit* m_start = nullptr;
+    QLineEdit* m_status = nullptr;
+    bool m_running = false;
+};
+
+} // namespace quarvo::analyses

@@ -1,0 +1,50 @@
+#pragma once
+// The screening analysis: the traffic model once, then the dispersion model
+// for the wind directions 0, 10, ..., 350, each report copied to the output
+// folder and read for its highest concentration.
+
+#include "analysisrun.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace quarvo::analyses {
+
+inline constexpr int kScreeningRuns = 36;
+
+struct DirectionRun {
+    int degrees = 0;
+    QString copyPath;               // empty when no report was copied
+    std::optional<double> highest;  // the copy's highest concentration, when it shows one
+    QString problem;                // why this direction has no report
+};
+
+struct ScreeningResult {
+    bool refused = false;   // nothing was started; the reason was shown
+    bool cancelled = false; // Cancel ended it: the result is incomplete
+    QString failure;        // the analysis stopped early for this reason
+    QList<DirectionRun> runs;
+    int reportCount = 0;    // runs whose report was copied
+    // The highest concentration above 0 found and the first direction that
+    // gave it; nothing when no report showed one.
+    std::optional<double> maximum;
+    int maximumDirection = 0;
+    QString summary;        // the closing message, as shown
+    bool complete() const { return !refused && !cancelled && failure.isEmpty() && runs.size() == kScreeningRuns; }
+};
+
+// Runs the analysis for the two scenarios with the report copies going to
+// `outputFolder`. The scenario's own stored wind directions are put back when
+// it ends, however it ends.
+ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersionId, const QString& outputFolder,
+                             const AnalysisProgress& progress = {});
+
+// A concentration or direction as its shortest decimal text (250, 1.5).
+QString shortestText(double value);
+
+// The per-direction table: a header row, then direction, highest
+// concentration (empty when none) and copy file name.
+QStringList screeningCsv(const ScreeningResult& result);
+
+} // namespace quarvo::analyses
