@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "platform/childplacement.h"
+#include "runs/studywindows.h"
 #include "core/appcontext.h"
 #include "directorydialog.h"
 #include "core/helptopics.h"
@@ -8,6 +9,11 @@
 #include "platform/childwindowhost.h"
 #include "runs/settingsrecord.h"
 #include "traffic/trafficwindow.h"
+#include "dispersion/dispersionwindow.h"
+#include "emission/emissionwindow.h"
+#include "analyses/multisimwindow.h"
+#include "analyses/screeningwindow.h"
+#include "analyses/trafficoutputwindow.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -49,10 +55,7 @@ struct ChildKind {
 
 // Windows reached from the menus that come in later releases.
 const ChildKind kLaterWindows[] = {
-    {"frmFileLocator", "File Locations"},   {"frmquarvo", "QUARVO"},
-    {"frmDispersion", "Dispersion"},
-    {"frmEmission", "Emission Factors"},    {"frmmultisim", "Multiple Hour Simulation"},
-    {"frmscreening", "Screening Analysis"}, {"frmlu92", "Traffic Output Management"},
+    {"frmreceptors", "Receptor Locations"},
 };
 
 QWidget* widgetOf(QMdiSubWindow* sub) { return sub ? sub->widget() : nullptr; }
@@ -106,6 +109,19 @@ MainWindow::MainWindow(AppContext& state, ChildWindowHost& host, QWidget* parent
         registerChildWindow(name, [name, caption] { return new NotYetAvailableWindow(name, caption); });
     }
     registerChildWindow(QStringLiteral("frmTraffic"), [this] { return new TrafficWindow(m_state, m_host); });
+    registerChildWindow(QStringLiteral("frmDispersion"), [this] {
+        return new DispersionWindow(m_state, m_host, [this](const QString& name) { openChildWindow(name); });
+    });
+    registerChildWindow(QStringLiteral("frmEmission"), [this] { return new EmissionWindow(m_state); });
+    registerChildWindow(QStringLiteral("frmscreening"), [this] {
+        return new analyses::ScreeningWindow(m_state, [this](const QString& name) { openChildWindow(name); });
+    });
+    registerChildWindow(QStringLiteral("frmmultisim"), [this] {
+        return new analyses::MultiSimWindow(m_state, [this](const QString& name) { openChildWindow(name); });
+    });
+    registerChildWindow(QStringLiteral("frmlu92"), [this] { return new analyses::TrafficOutputWindow(m_state); });
+    registerChildWindow(QStringLiteral("frmquarvo"), [this] { return new ModelRunWindow(m_state); });
+    registerChildWindow(QStringLiteral("frmFileLocator"), [this] { return new FileLocationsWindow(m_state); });
     registerChildWindow(QStringLiteral("frmreadme"), [this] { return new GettingStartedWindow(m_state); });
     registerChildWindow(QStringLiteral("frmAbout"), [this] { return new AboutWindow(m_state); });
 

@@ -77,5 +77,8 @@ QList<CommandEntry> databaseCommands();
 QList<CommandEntry> trafficCommands();
 QList<CommandEntry> dispersionCommands();
 QList<CommandEntry> importCommands();
+QList<CommandEntry> emissionCommands();
+QList<CommandEntry> studyCommands();
+QList<CommandEntry> analysisCommands();
 
 } // namespace quarvo::cli

@@ -11,7 +11,8 @@ namespace {
 
 QList<CommandEntry> allCommands()
 {
-    return databaseCommands() + trafficCommands() + dispersionCommands() + importCommands();
+    return databaseCommands() + trafficCommands() + dispersionCommands() + importCommands() + emissionCommands() + studyCommands()
+           + analysisCommands();
 }
 
 void printUsage()
