@@ -55,7 +55,6 @@ struct ChildKind {
 
 // Windows reached from the menus that come in later releases.
 const ChildKind kLaterWindows[] = {
-    {"frmreceptors", "Receptor Locations"},
 };
 
 QWidget* widgetOf(QMdiSubWindow* sub) { return sub ? sub->widget() : nullptr; }

@@ -1,5 +1,7 @@
 #include "dispersionwindow.h"
 #include "dispersionwriter.h"
+#include "import/dispersionimportstore.h"
+#include "graphics/receptorwindow.h"
 #include "core/appcontext.h"
 #include "editing/widgets/gridview.h"
 #include "platform/childwindowhost.h"
@@ -22,7 +24,6 @@ using dispersion::ChildTable;
 namespace {
 
 const char* const kSaveChangesQuestion = "Do you want to save changes?";
-const char* const kReceptorViewWindow = "frmreceptors";
 const char* const kEmissionWindow = "frmEmission";
 
 // The progress window's place in the frame: 3000 twips down, 4000 across.
@@ -252,7 +253,32 @@ void DispersionWindow::browse()
 
 void DispersionWindow::getFromFile()
 {
-    m_app.ui().message(QStringLiteral("Get From File is not available yet."));
+    if (!m_state.newScenarioMode)
+        return;
+    m_app.ui().setBusy(true);
+    const DispersionImportRun run =
+        importDispersionFile(m_app, dispersionImportRequest(m_state, m_inputFileBox->text()), m_app.appFolder);
+    m_app.ui().setBusy(false);
+    switch (run.status) {
+    case DispersionImportStatus::Refused: // new-scenario mode and what was typed stay
+        m_app.ui().message(run.message);
+        focusBox(DispersionBox::RecordName);
+        return;
+    case DispersionImportStatus::Stored:
+        showImportedScenario(m_store, m_state, run.id);
+        showState();
+        return;
+    case DispersionImportStatus::RulesFailed:
+    case DispersionImportStatus::Failed:
+        break;
+    }
+    // Nothing was stored: new-scenario mode ends, and the report or the
+    // reason is shown.
+    deleteOrCancel();
+    if (run.status == DispersionImportStatus::RulesFailed)
+        m_app.ui().showTextFile(run.reportPath, false);
+    else
+        m_app.ui().message(run.message);
 }
 
 void DispersionWindow::writeToFile()
@@ -280,8 +306,9 @@ void DispersionWindow::viewOutputOrGraphics()
         grid->finishEditing();
     if (!saveTab(kReceptorTab))
         return;
-    if (m_openWindow)
-        m_openWindow(QString::fromLatin1(kReceptorViewWindow));
+    // The zones of the placement check that the save has just run.
+    graphics::ReceptorWindow view(m_app, m_state.zones, qint16(m_state.records.selectedId()), this);
+    view.exec();
 }
 
 void DispersionWindow::newScenario()

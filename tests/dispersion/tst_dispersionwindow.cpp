@@ -4,6 +4,8 @@
 
 #include "dispersion/dispersionstore.h"
 #include "dispersion/dispersionwindow.h"
+#include "runs/textfile.h"
+#include "dispersion/dispersionwriter.h"
 #include "platform/childwindowhost.h"
 #include "support/trafficfixture.h"
 
@@ -18,6 +20,7 @@
 #include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -127,6 +130,7 @@ private slots:
     void newAndCancel();
     void graphicsSavesReceptorsThenOpensTheView();
     void customizeOpensTheEmissionEditor();
+    void getFromFileStoresOrReports();
 };
 
 void DispersionWindowTest::opensOnTheLastScenarioAndFitsTheScreen()
@@ -301,14 +305,57 @@ void DispersionWindowTest::graphicsSavesReceptorsThenOpensTheView()
     QVERIFY(!editCell(e.grid("DGreceptor"), 0, "receptor_name", "Corner"));
     QVERIFY(!editCell(e.grid("DGreceptor"), 0, "x_coord", "1"));
     QVERIFY(!editCell(e.grid("DGreceptor"), 0, "y_coord", "1"));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* view = QApplication::activeModalWidget()) {
+            shown = view->objectName();
+            view->close();
+        }
+    });
     e.click("cmdgraphics");
     QCOMPARE(e.db.platform().messages.size(), 1);
     QVERIFY(e.db.platform().messages.first().startsWith("Warning: A total of "));
     QVERIFY(e.db.platform().messages.first().contains("  Corner"));
     QCOMPARE(e.db.rows("SELECT receptor_name, x_coord FROM receptor_data WHERE dispersion_id = 2 AND x_coord = '1'"),
              QStringList{"Corner|1"});
-    QCOMPARE(e.opened, QStringList{"frmreceptors"});
+    QCOMPARE(shown, QStringLiteral("frmreceptors")); // the receptor view, modal
     QCOMPARE(e.db.state().currentDispersionId(), qint16(2));
+}
+
+void DispersionWindowTest::getFromFileStoresOrReports()
+{
+    Editor e;
+    // a file this system wrote, read back as a new scenario
+    QVERIFY(e.db.exec("UPDATE met_data SET amb_windspeed = '1', amb_winddirection = '270', amb_stdev_direction = '10', "
+                      "stability_class = '4', mixing_height = '1000', ambient_conc = '0', ambient_temperature = '70'"));
+    QVERIFY(e.db.exec("UPDATE receptor_data SET receptor_name = 'R', x_coord = '20', y_coord = '20'"));
+    QVERIFY(e.db.exec("UPDATE signal_phases SET phase_time = '20'"));
+    const QString written = e.db.folder() + "/second.dat";
+    QCOMPARE(writeDispersionInputFile(e.db.state(), 2, written).status, DispersionWriteOutcome::Written);
+    e.open();
+    e.click("cmdins1");
+    type(e.box("txtmodelname"), "Imported");
+    e.box("txtdisfile")->setText(written);
+    e.click("CmdGenInput");
+    QVERIFY2(e.db.count("DISPERSION_MODEL") == 3, qPrintable(e.db.platform().messages.join('\n')));
+    QCOMPARE(e.records()->currentText(), QString("Imported"));
+    QVERIFY(!e.window->editorState().newScenarioMode);
+
+    // a file that fails its rules: nothing stored, quarvo.err shown
+    QStringList lines;
+    QVERIFY(textfile::readLines(written, &lines, nullptr));
+    for (QString& line : lines)
+        if (line.startsWith("number of receptors"))
+            line = "number of receptors     :X";
+    QVERIFY(textfile::writeLines(written, lines, nullptr));
+    e.db.platform().clear();
+    e.click("cmdins1");
+    type(e.box("txtmodelname"), "Broken");
+    e.box("txtdisfile")->setText(written);
+    e.click("CmdGenInput");
+    QCOMPARE(e.db.count("DISPERSION_MODEL"), 3);
+    QCOMPARE(e.db.platform().shownFiles, QStringList{e.db.state().appFile("quarvo.err")});
+    QVERIFY(!e.window->editorState().newScenarioMode);
 }
 
 void DispersionWindowTest::customizeOpensTheEmissionEditor()
