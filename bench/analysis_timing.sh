@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Wall time of quarvo-cli screen and multi-hour (pause 0) against the summed
 # run times of the model programs they start, measured in the same run: each
-# program of a scratch application folder is wrapped by a script that adds
-# its own run time to a log. Run by hand:  bench/analysis_timing.sh [APP_DIR]
+# program of a scratch application folder is wrapped by a small program that
+# adds the wrapped program's run time to a log. Run by hand:  bench/analysis_timing.sh [APP_DIR]
 set -eu
 app=$(cd "${1:-build/app}" && pwd)
 work=$(mktemp -d)
@@ -10,18 +10,36 @@ trap 'rm -rf "$work"' EXIT
 cp "$app/quarvo-cli" "$work/"
 "$work/quarvo-cli" init-db "$work/quarvo.db" >/dev/null
 cp "$app"/*.dat "$work/" 2>/dev/null || true
+# The wrapper is a small C program, so that timing a run costs no shell or
+# date process: what it adds to the analysis' wall time counts against it.
+cat > "$work/timed.c" <<'C'
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+int main(int argc, char** argv) {
+    char real[4096], log[4096];
+    snprintf(real, sizeof real, "%s.real", argv[0]);
+    char* slash = strrchr(argv[0], '/');
+    snprintf(log, sizeof log, "%.*sprogram_times.log", slash ? (int)(slash - argv[0] + 1) : 0, argv[0]);
+    struct timespec t0, t1;
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    pid_t pid = fork();
+    if (pid == 0) { argv[0] = real; execv(real, argv); _exit(127); }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    clock_gettime(CLOCK_MONOTONIC, &t1);
+    FILE* f = fopen(log, "a");
+    if (f) { fprintf(f, "%lld\n", (t1.tv_sec - t0.tv_sec) * 1000000000LL + (t1.tv_nsec - t0.tv_nsec)); fclose(f); }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+C
+cc -O2 -o "$work/timed" "$work/timed.c"
 for program in netsim convert disperse; do
-    cp "$app/$program.exe" "$work/$program.real"
-    cat > "$work/$program.exe" <<WRAP
-#!/bin/sh
-t0=\$(date +%s%N)
-"\$(dirname "\$0")/$program.real" "\$@"
-rc=\$?
-t1=\$(date +%s%N)
-echo \$((t1 - t0)) >> "\$(dirname "\$0")/program_times.log"
-exit \$rc
-WRAP
-    chmod +x "$work/$program.exe"
+    cp "$app/$program.exe" "$work/$program.exe.real"
+    cp "$work/timed" "$work/$program.exe"
 done
 traffic=$("$work/quarvo-cli" list traffic --db "$work/quarvo.db" | head -1 | cut -f1)
 dispersion=$("$work/quarvo-cli" list dispersion --db "$work/quarvo.db" | head -1 | cut -f1)

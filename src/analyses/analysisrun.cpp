@@ -76,6 +76,7 @@ StepOutcome runDispersionAndCopy(AppContext& app, qint16 dispersionId, const QSt
         outcome.cancelled = written.status == DispersionWriteOutcome::Cancelled;
         outcome.problem = written.message.isEmpty() ? QStringLiteral("The dispersion model input file could not be written.")
                                                     : written.message;
+        outcome.inputNotWritten = true;
         return outcome;
     }
     outcome = launched(launchAndWait(app, appName(runfiles::kDispersionBatch), {appName(runfiles::kDispersionReport)}));

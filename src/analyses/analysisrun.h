@@ -62,6 +62,7 @@ QString reportCopyPath(const QString& folderText, const QString& prefix, int num
 struct StepOutcome {
     bool cancelled = false;
     QString problem;
+    bool inputNotWritten = false; // the model's input file could not be written
     bool ok() const { return !cancelled && problem.isEmpty(); }
 };
 

@@ -32,6 +32,8 @@ MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<Scen
     };
     if (!usableOutputFolder(outputFolder))
         return refuse(QString::fromLatin1(kInvalidFolder));
+    if (trafficId <= 0)
+        return refuse(QStringLiteral("Please choose a traffic scenario."));
     const RunFolderLock folderLock(app.appFolder);
     if (!folderLock.acquired())
         return refuse(folderLock.refusal());

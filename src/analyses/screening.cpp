@@ -78,6 +78,8 @@ ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersio
     };
     if (!usableOutputFolder(outputFolder))
         return refuse(QString::fromLatin1(kInvalidFolder));
+    if (trafficId <= 0 || dispersionId <= 0)
+        return refuse(QStringLiteral("Please choose a traffic scenario and a dispersion scenario."));
     const RunFolderLock folderLock(app.appFolder);
     if (!folderLock.acquired())
         return refuse(folderLock.refusal());
@@ -124,6 +126,11 @@ ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersio
                 result.cancelled = dispersion.cancelled;
                 if (dispersion.cancelled)
                     break;
+                // The same scenario fails the same way for every direction.
+                if (dispersion.inputNotWritten) {
+                    result.failure = dispersion.problem;
+                    break;
+                }
                 direction.problem = dispersion.problem;
                 if (dispersion.ok()) {
                     direction.copyPath = copyPath;

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "editing/widgets/editorwindow.h"
 #include "platform/childplacement.h"
 #include "runs/studywindows.h"
 #include "core/appcontext.h"
@@ -301,7 +302,9 @@ void MainWindow::openChildWindow(const QString& objectName)
         place = QPoint(4000 / 15, 2000 / 15);
     else
         place = QPoint(width() / 8, height() / 8);
-    placeChildFrame(window->parentWidget() ? window->parentWidget() : window, place);
+    // An editor window places itself where its design says.
+    if (!qobject_cast<editing::EditorWindow*>(window))
+        placeChildFrame(window->parentWidget() ? window->parentWidget() : window, place);
 }
 
 void MainWindow::printActiveChild()

@@ -42,6 +42,7 @@ private slots:
     void screeningRefusesMissingFolder_data();
     void screeningRefusesMissingFolder();
     void screeningCancelledRestoresTheDirection();
+    void screeningStopsWhenTheInputCannotBeWritten();
     void multiHourRunsTheCheckedEntries();
     void convertRefusesAMissingFile_data();
     void convertRefusesAMissingFile();
@@ -159,6 +160,18 @@ void AnalysesTest::screeningCancelledRestoresTheDirection()
     QVERIFY2(db.platform().messages.first().startsWith("Screening analysis stopped: the result is incomplete."),
              qPrintable(db.platform().messages.first()));
     QCOMPARE(db.rows("SELECT amb_winddirection FROM met_data"), (QStringList{"270", "270"}));
+}
+
+void AnalysesTest::screeningStopsWhenTheInputCannotBeWritten()
+{
+    test::TestDatabase db;
+    const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
+    const ScreeningResult result = runScreening(db.state(), qint16(study.trafficId), 999, db.folder() + "/");
+    QVERIFY(!result.refused && !result.failure.isEmpty());
+    QVERIFY(result.runs.isEmpty());
+    QVERIFY(!result.maximum);
+    QVERIFY2(db.platform().messages.last().startsWith("Screening analysis stopped: "), qPrintable(db.platform().messages.last()));
+    QVERIFY(filesIn(db.folder(), "S*.out").isEmpty());
 }
 
 void AnalysesTest::multiHourRunsTheCheckedEntries()

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -138,7 +139,10 @@ void DispersionWindowTest::opensOnTheLastScenarioAndFitsTheScreen()
     Editor e;
     DispersionWindow& w = e.open();
     QCOMPARE(w.windowTitle(), QString("Dispersion"));
-    QCOMPARE(w.size(), QSize(671, 480));
+    // the design's 10065 x 7200 twips, grown where the captions need more room
+    QVERIFY(w.width() >= 671 && w.height() >= 480);
+    QVERIFY(w.width() <= 1280 && w.height() <= 900);
+    QCOMPARE(w.layout()->totalMinimumSize().expandedTo(QSize(671, 480)), w.size());
     QCOMPARE(e.records()->currentText(), QString("Second"));
     QCOMPARE(e.box("txtmodelname")->text(), QString("Second"));
     QCOMPARE(w.findChild<QLabel*>("trafficmodelname")->text().isEmpty(), false);

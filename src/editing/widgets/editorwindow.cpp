@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -117,13 +118,28 @@ bool EditorWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
+QSize EditorWindow::sizeHint() const
+{
+    return hasFixedSize(this) ? minimumSize() : QWidget::sizeHint();
+}
+
 void EditorWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_placed)
         return;
     m_placed = true;
+    // The design's size in twips was drawn for a smaller font: where the
+    // captions need more room, the window grows to show them whole.
+    if (layout() && hasFixedSize(this)) {
+        const QSize needed = size().expandedTo(layout()->totalMinimumSize());
+        if (needed != size())
+            setFixedSize(needed);
+    }
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // The frame takes the window's size; a frame larger than a fixed-size
+        // window would leave an empty band around it.
+        frame->adjustSize();
         if (QMdiArea* area = frame->mdiArea())
             placeChildFrame(frame, m_designedPlace.x() >= 0
                                        ? m_designedPlace

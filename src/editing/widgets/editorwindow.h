@@ -60,6 +60,8 @@ protected:
     virtual void closeWindow();
     void showHelp();
 
+    // A window of fixed size asks for exactly that size, so that its frame fits it.
+    QSize sizeHint() const override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
