@@ -49,15 +49,6 @@ namespace {
 
 const char* const kReady = "QUARVO Version 1.0";
 
-struct ChildKind {
-    const char* objectName;
-    const char* caption;
-};
-
-// Windows reached from the menus that come in later releases.
-const ChildKind kLaterWindows[] = {
-};
-
 QWidget* widgetOf(QMdiSubWindow* sub) { return sub ? sub->widget() : nullptr; }
 
 } // namespace
@@ -103,11 +94,6 @@ MainWindow::MainWindow(AppContext& state, ChildWindowHost& host, QWidget* parent
     connect(m_clockTimer, &QTimer::timeout, this, tick);
     m_clockTimer->start(1000);
 
-    for (const ChildKind& kind : kLaterWindows) {
-        const QString name = QString::fromLatin1(kind.objectName);
-        const QString caption = QString::fromLatin1(kind.caption);
-        registerChildWindow(name, [name, caption] { return new NotYetAvailableWindow(name, caption); });
-    }
     registerChildWindow(QStringLiteral("frmTraffic"), [this] { return new TrafficWindow(m_state, m_host); });
     registerChildWindow(QStringLiteral("frmDispersion"), [this] {
         return new DispersionWindow(m_state, m_host, [this](const QString& name) { openChildWindow(name); });

@@ -152,21 +152,4 @@ AboutWindow::AboutWindow(AppContext& state, QWidget* parent) : QWidget(parent)
     setFixedSize(480, 200);
 }
 
-NotYetAvailableWindow::NotYetAvailableWindow(const QString& objectName, const QString& caption, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(objectName);
-    setWindowTitle(caption);
-    setProperty(kFixedBorder, true);
-    auto* note = new QLabel(tr("%1 is not available yet in this release of QUARVO.").arg(caption), this);
-    note->setWordWrap(true);
-    auto* close = new QPushButton(tr("&Close"), this);
-    close->setAccessibleName(QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, [this] { closeHostingWindow(this); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(note);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    setFixedSize(420, 140);
-}
-
 } // namespace quarvo

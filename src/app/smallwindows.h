@@ -40,13 +40,6 @@ public:
     explicit AboutWindow(AppContext& state, QWidget* parent = nullptr);
 };
 
-// Stands in for a window of a later release: its caption and a plain note.
-class NotYetAvailableWindow : public QWidget {
-    Q_OBJECT
-public:
-    NotYetAvailableWindow(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
-};
-
 void closeHostingWindow(QWidget* window);
 // The button closes the window, and Enter and Escape press it.
 void makeDefaultAndCancel(QWidget* window, QPushButton* button);
