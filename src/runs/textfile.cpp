@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace quarvo::textfile {
 
@@ -20,12 +23,27 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error, E
             *error = QStringLiteral("%1 exists and is not a regular file").arg(path);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    // Written beside the target and renamed over it, so that a failed write
+    // leaves the old file as it was. Not flushed to disk: these are files a
+    // run or the user writes again at will, and a flush per file would
+    // dominate the time of a run.
+    QTemporaryFile file(existing.absolutePath() + QStringLiteral("/.quarvo-XXXXXX"));
+    if (!file.open() || file.write(content) != content.size() || !file.flush()) {
         if (error)
             *error = file.errorString();
         return false;
     }
+    const QFileDevice::Permissions permissions =
+        existing.exists() ? existing.permissions()
+                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    file.setPermissions(permissions);
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    file.setAutoRemove(false);
     return true;
 }
 

@@ -12,7 +12,8 @@ namespace quarvo::textfile {
 enum class Encoding { SingleByte, FileNames };
 
 // Writes the lines through a temporary file that replaces the target only
-// when everything was written, so a failed write leaves the old file as it was.
+// when everything was written, so a failed write leaves the old file as it
+// was. A destination that exists and is not a regular file is refused.
 bool writeLines(const QString& path, const QStringList& lines, QString* error,
                 Encoding encoding = Encoding::SingleByte);
 
