@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <memory>
 
 namespace quarvo::analyses {
@@ -42,7 +41,7 @@ bool startConversion(AppContext& app, const QString& originalFile)
     // The converter runs on while the user goes on working: it is started
     // detached, as no run waits for it.
     const LaunchRequest request = converterRequest(app, originalFile);
-    if (!QProcess::startDetached(request.program, request.arguments, request.workingFolder)) {
+    if (!app.ui().startDetached(request)) {
         app.ui().message(QStringLiteral("The program %1 could not be started.").arg(request.program));
         return false;
     }

@@ -139,6 +139,11 @@ void CorePlatform::cancelRun()
     }
 }
 
+bool CorePlatform::startDetached(const LaunchRequest& request)
+{
+    return QProcess::startDetached(request.program, request.arguments, request.workingFolder);
+}
+
 QDate CorePlatform::today() const { return QDate::currentDate(); }
 QDateTime CorePlatform::now() const { return QDateTime::currentDateTime(); }
 quint32 CorePlatform::randomNumber() { return QRandomGenerator::global()->generate(); }

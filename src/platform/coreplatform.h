@@ -33,6 +33,7 @@ public:
     bool pause(int milliseconds) override;
     ProcessOutcome runAndWait(const LaunchRequest& request) override;
     void cancelRun() override;
+    bool startDetached(const LaunchRequest& request) override;
 
     QDate today() const override;
     QDateTime now() const override;

@@ -74,6 +74,9 @@ public:
     // cancelRun() ends it early (a run cancelled before does not start it).
     virtual ProcessOutcome runAndWait(const LaunchRequest& request) = 0;
     virtual void cancelRun() = 0;
+    // Starts a program that runs on by itself; nothing waits for it. False
+    // when it could not be started.
+    virtual bool startDetached(const LaunchRequest& request) = 0;
 
     virtual QDate today() const = 0;
     virtual QDateTime now() const = 0;
