@@ -24,7 +24,7 @@ TrafficOutputWindow::TrafficOutputWindow(AppContext& app, QWidget* parent)
     m_original = makeBox("Txtoriginal", QStringLiteral("Original File"), &originalLabel);
     m_binary = makeBox("Txtbinfile", QStringLiteral("BIN File"), &binaryLabel);
     m_location = makeBox("txtmovelocation", QStringLiteral("New Location"), &locationLabel);
-    m_location->setText(QStringLiteral("c:\\Program files\\quarvo\\bin\\"));
+    m_location->setText(m_app.appFile(QStringLiteral("bin/")));
     auto* browseOriginal = new QPushButton(QStringLiteral("Browse..."));
     browseOriginal->setObjectName(QStringLiteral("CmdTrIBrowse"));
     auto* browseLocation = new QPushButton(QStringLiteral("Browse..."));
