@@ -111,29 +111,29 @@ GridNames gridNames(ChildTable child)
 
 } // namespace
 
-const editing::GridSpec& dispersionGridSpec(ChildTable child)
+const editing::GridDescription& dispersionGridDescription(ChildTable child)
 {
-    static const std::array<editing::GridSpec, 5> specs = [] {
-        std::array<editing::GridSpec, 5> all;
+    static const std::array<editing::GridDescription, 5> descriptions = [] {
+        std::array<editing::GridDescription, 5> all;
         for (ChildTable c : dispersion::kChildTables) {
             const dispersion::ChildTableInfo& info = dispersion::childTable(c);
-            editing::GridSpec& spec = all[static_cast<int>(c)];
-            spec.objectName = QString::fromLatin1(gridNames(c).objectName);
-            spec.accessibleName = QString::fromLatin1(gridNames(c).accessibleName);
-            spec.table = info.table;
-            spec.ownerColumn = QStringLiteral("dispersion_id");
-            spec.idColumn = info.idColumn;
-            spec.nextIdStatement = info.nextIdStatement;
-            spec.orderBy = info.orderBy;
-            spec.columns = gridColumns(c);
+            editing::GridDescription& description = all[static_cast<int>(c)];
+            description.objectName = QString::fromLatin1(gridNames(c).objectName);
+            description.accessibleName = QString::fromLatin1(gridNames(c).accessibleName);
+            description.table = info.table;
+            description.ownerColumn = QStringLiteral("dispersion_id");
+            description.idColumn = info.idColumn;
+            description.nextIdStatement = info.nextIdStatement;
+            description.orderBy = info.orderBy;
+            description.columns = gridColumns(c);
         }
         return all;
     }();
-    return specs[static_cast<int>(child)];
+    return descriptions[static_cast<int>(child)];
 }
 
 DispersionRowSet::DispersionRowSet(ChildTable child, const QSqlDatabase& database)
-    : editing::RowSet(dispersionGridSpec(child), database), m_child(child)
+    : editing::RowSet(dispersionGridDescription(child), database), m_child(child)
 {
     showScenario(0);
 }

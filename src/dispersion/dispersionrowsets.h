@@ -33,7 +33,7 @@ private:
 
 // The rows a child table's grid shows: the scenario's rows in table order,
 // appended rows with the next id of the table.
-const editing::GridSpec& dispersionGridSpec(dispersion::ChildTable child);
+const editing::GridDescription& dispersionGridDescription(dispersion::ChildTable child);
 
 // The row sets are made once, when the editor opens, and then only change
 // the scenario they show, so that grids bound to them stay bound.

@@ -320,7 +320,7 @@ QGroupBox* DispersionWindow::buildEmissionFrame()
 
 editing::GridView* DispersionWindow::addGrid(ChildTable child)
 {
-    auto* view = new editing::GridView(dispersionGridSpec(child), m_app.ui(),
+    auto* view = new editing::GridView(dispersionGridDescription(child), m_app.ui(),
                                        [child](const QString& column, const QString& text, const QHash<QString, QString>&) {
                                            return checkDispersionCell(child, column, text);
                                        });
@@ -335,7 +335,7 @@ QWidget* DispersionWindow::buildGridTab(const QString& frameCaption, ChildTable 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     QGroupBox* box = frame("Frame5", frameCaption);
-    box->setObjectName(QStringLiteral("Frame") + dispersionGridSpec(child).objectName);
+    box->setObjectName(QStringLiteral("Frame") + dispersionGridDescription(child).objectName);
     auto* inner = new QVBoxLayout(box);
     inner->addWidget(addGrid(child));
     plainContents(box);

@@ -14,7 +14,7 @@ int GridColumn::widthPixels() const
     return int(std::lround(double(twips) / kTwipsPerPixel));
 }
 
-QString GridSpec::filter(qint32 ownerId) const
+QString GridDescription::filter(qint32 ownerId) const
 {
     QString clause = QStringLiteral("%1 = %2").arg(ownerColumn).arg(ownerId);
     if (!condition.isEmpty())
@@ -22,7 +22,7 @@ QString GridSpec::filter(qint32 ownerId) const
     return clause;
 }
 
-const GridColumn* GridSpec::column(const QString& name) const
+const GridColumn* GridDescription::column(const QString& name) const
 {
     for (const GridColumn& c : columns)
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -30,29 +30,29 @@ const GridColumn* GridSpec::column(const QString& name) const
     return nullptr;
 }
 
-RowSet::RowSet(const GridSpec& spec, const QSqlDatabase& database, QObject* parent)
-    : QSqlTableModel(parent, database), m_spec(spec)
+RowSet::RowSet(const GridDescription& description, const QSqlDatabase& database, QObject* parent)
+    : QSqlTableModel(parent, database), m_description(description)
 {
-    setTable(spec.table);
+    setTable(description.table);
     setEditStrategy(QSqlTableModel::OnManualSubmit);
     const QSqlRecord fields = record();
     // Columns the grid does not list are hidden, not locked: the row set
     // itself fills them (ids, owner) when it appends a row.
-    m_locked = QList<bool>(fields.count(), spec.readOnly);
-    for (const GridColumn& c : spec.columns) {
+    m_locked = QList<bool>(fields.count(), description.readOnly);
+    for (const GridColumn& c : description.columns) {
         const int position = fields.indexOf(c.name);
         if (position < 0)
             continue;
-        m_locked[position] = c.locked || spec.readOnly;
+        m_locked[position] = c.locked || description.readOnly;
         setHeaderData(position, Qt::Horizontal, c.caption);
     }
-    setFilter(spec.filter(0));
+    setFilter(description.filter(0));
 }
 
 bool RowSet::showScenario(qint32 ownerId)
 {
     m_ownerId = ownerId;
-    setFilter(m_spec.filter(ownerId));
+    setFilter(m_description.filter(ownerId));
     if (!select())
         return false;
     // Every row, so that no read stays open on the connection.
@@ -79,16 +79,16 @@ int RowSet::appendRow()
 {
     // Rows added but not yet saved are not in the table, so the next-id rule
     // alone would hand two of them the same id.
-    const auto stored = db::nextIdFrom(database(), m_spec.nextIdStatement);
+    const auto stored = db::nextIdFrom(database(), m_description.nextIdStatement);
     if (!stored)
         return -1;
     qint32 next = *stored;
-    const int idColumn = fieldIndex(m_spec.idColumn);
+    const int idColumn = fieldIndex(m_description.idColumn);
     for (int row = 0; row < rowCount(); ++row)
         next = std::max(next, data(index(row, idColumn)).toInt() + 1);
     QSqlRecord values = record();
-    values.setValue(m_spec.idColumn, next);
-    values.setValue(m_spec.ownerColumn, m_ownerId);
+    values.setValue(m_description.idColumn, next);
+    values.setValue(m_description.ownerColumn, m_ownerId);
     if (!insertRecord(-1, values))
         return -1;
     return rowCount() - 1;
@@ -105,7 +105,7 @@ PendingEdits RowSet::pendingEdits() const
     PendingEdits edits;
     if (!isDirty())
         return edits;
-    const int idColumn = fieldIndex(m_spec.idColumn);
+    const int idColumn = fieldIndex(m_description.idColumn);
     for (int row = 0; row < rowCount(); ++row) {
         const QString mark = headerData(row, Qt::Vertical).toString();
         const QVariant id = data(index(row, idColumn), Qt::EditRole);
@@ -124,7 +124,7 @@ PendingEdits RowSet::pendingEdits() const
 
 void RowSet::reapply(const PendingEdits& edits)
 {
-    const int idColumn = fieldIndex(m_spec.idColumn);
+    const int idColumn = fieldIndex(m_description.idColumn);
     const auto rowOf = [&](const QVariant& id) {
         for (int row = 0; row < rowCount(); ++row)
             if (data(index(row, idColumn), Qt::EditRole) == id)
@@ -159,7 +159,7 @@ Qt::ItemFlags RowSet::flags(const QModelIndex& index) const
 
 QString RowSet::orderByClause() const
 {
-    return QStringLiteral("ORDER BY ") + m_spec.orderBy;
+    return QStringLiteral("ORDER BY ") + m_description.orderBy;
 }
 
 bool submitRowSets(const QSqlDatabase& database, const QList<RowSet*>& sets, QString* error)

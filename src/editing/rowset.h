@@ -1,11 +1,11 @@
 #pragma once
 // A row set: a scenario's rows of one table as an editable model whose
 // changes stay pending until they are submitted or dropped, built from a
-// grid spec (columns found by name, locked columns read-only). Several row
+// grid description (columns found by name, locked columns read-only). Several row
 // sets are submitted as one unit of work; a failed submit stores nothing and
 // keeps every pending edit.
 
-#include "gridspec.h"
+#include "griddescription.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -32,9 +32,9 @@ struct PendingEdits {
 class RowSet : public QSqlTableModel {
     Q_OBJECT
 public:
-    RowSet(const GridSpec& spec, const QSqlDatabase& database, QObject* parent = nullptr);
+    RowSet(const GridDescription& description, const QSqlDatabase& database, QObject* parent = nullptr);
 
-    const GridSpec& spec() const { return m_spec; }
+    const GridDescription& description() const { return m_description; }
     qint32 ownerId() const { return m_ownerId; }
     // Shows a scenario's rows, all of them fetched, dropping pending changes;
     // 0 shows none. False when they cannot be read.
@@ -63,7 +63,7 @@ protected:
     QString orderByClause() const override;
 
 private:
-    const GridSpec& m_spec;
+    const GridDescription& m_description;
     qint32 m_ownerId = 0;
     QList<bool> m_locked; // by model column
     bool m_settingData = false;

@@ -118,26 +118,26 @@ bool appendEmissionRows(const QSqlDatabase& database, qint32 emissionId, Emissio
     return true;
 }
 
-const editing::GridSpec& emissionGridSpec(EmissionType type)
+const editing::GridDescription& emissionGridDescription(EmissionType type)
 {
     static const auto make = [](EmissionType layout) {
-        editing::GridSpec spec;
-        spec.objectName = QStringLiteral("DGEmission");
-        spec.accessibleName = QStringLiteral("Emission Rates (ER)");
-        spec.table = temperatureTable().table;
-        spec.ownerColumn = temperatureTable().ownerColumn;
-        spec.idColumn = temperatureTable().idColumn;
-        spec.nextIdStatement = temperatureTable().nextIdStatement;
-        spec.orderBy = temperatureTable().orderBy;
-        spec.columns << editing::GridColumn{QStringLiteral("temperature"), QStringLiteral("temperature")};
+        editing::GridDescription description;
+        description.objectName = QStringLiteral("DGEmission");
+        description.accessibleName = QStringLiteral("Emission Rates (ER)");
+        description.table = temperatureTable().table;
+        description.ownerColumn = temperatureTable().ownerColumn;
+        description.idColumn = temperatureTable().idColumn;
+        description.nextIdStatement = temperatureTable().nextIdStatement;
+        description.orderBy = temperatureTable().orderBy;
+        description.columns << editing::GridColumn{QStringLiteral("temperature"), QStringLiteral("temperature")};
         const QStringList captions = emission::rateCaptions(layout);
         for (int c = 0; c < captions.size(); ++c)
-            spec.columns << editing::GridColumn{emission::rateColumnName(c), captions[c], false,
+            description.columns << editing::GridColumn{emission::rateColumnName(c), captions[c], false,
                                                 editing::GridColumn::kCaptionWidth};
-        return spec;
+        return description;
     };
-    static const editing::GridSpec mobile5 = make(EmissionType::Mobile5);
-    static const editing::GridSpec mobile6 = make(EmissionType::Mobile6);
+    static const editing::GridDescription mobile5 = make(EmissionType::Mobile5);
+    static const editing::GridDescription mobile6 = make(EmissionType::Mobile6);
     return type == EmissionType::Mobile5 ? mobile5 : mobile6;
 }
 

@@ -10,7 +10,7 @@
 #include "traffic/trafficeditorstate.h"
 
 #include "db/scenariorepository.h"
-#include "editing/gridspec.h"
+#include "editing/griddescription.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -86,7 +86,7 @@ EmissionWriteOutcome writeEmissionRatesFile(AppContext& app, qint32 emissionId, 
 
 // The grid DGEmission of a layout: the temperature under its column name,
 // then the layout's rate columns with their captions, 100 twips a character.
-const editing::GridSpec& emissionGridSpec(emission::EmissionType type);
+const editing::GridDescription& emissionGridDescription(emission::EmissionType type);
 
 class EmissionStore {
 public:

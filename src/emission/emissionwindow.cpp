@@ -177,8 +177,8 @@ QWidget* EmissionWindow::buildRatesTab()
     auto* frame = new QGroupBox(QStringLiteral("Emission Rates (ER)"));
     auto* inner = new QVBoxLayout(frame);
     m_grids = new QStackedWidget;
-    m_mobile5Grid = new editing::GridView(emissionGridSpec(emission::EmissionType::Mobile5), m_app.ui(), checkRateCell);
-    m_mobile6Grid = new editing::GridView(emissionGridSpec(emission::EmissionType::Mobile6), m_app.ui(), checkRateCell);
+    m_mobile5Grid = new editing::GridView(emissionGridDescription(emission::EmissionType::Mobile5), m_app.ui(), checkRateCell);
+    m_mobile6Grid = new editing::GridView(emissionGridDescription(emission::EmissionType::Mobile6), m_app.ui(), checkRateCell);
     for (editing::GridView* grid : {m_mobile5Grid, m_mobile6Grid}) {
         m_grids->addWidget(grid);
         connect(grid, &editing::GridView::cellCommitted, this, [this] { m_state.changed = true; });

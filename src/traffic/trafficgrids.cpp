@@ -95,7 +95,7 @@ QList<TrafficGridDefinition> buildDefinitions()
 void completeSpec(TrafficGridDefinition& d)
 {
     const db::ChildTableSchema* child = db::trafficSchema().child(d.table);
-    d.spec = editing::GridSpec{d.objectName,
+    d.description = editing::GridDescription{d.objectName,
                                d.accessibleName,
                                d.table,
                                QStringLiteral("traffic_id"),

@@ -4,7 +4,7 @@
 // named as in the table definitions; every column not listed is hidden.
 
 #include "trafficfieldchecks.h"
-#include "editing/gridspec.h"
+#include "editing/griddescription.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +24,7 @@ struct TrafficGridDefinition {
     bool readOnly = false;
     QList<TrafficGridColumn> columns;
     // The same as the shared grid description that row sets and views take.
-    editing::GridSpec spec;
+    editing::GridDescription description;
 };
 
 const QList<TrafficGridDefinition>& trafficGridDefinitions();

@@ -5,7 +5,7 @@ namespace quarvo {
 TrafficGridView::TrafficGridView(const TrafficGridDefinition& definition, Platform& ui,
                                  std::function<QString()> timeStep, QWidget* parent)
     : editing::GridView(
-        definition.spec, ui,
+        definition.description, ui,
         [grid = definition.grid, timeStep = std::move(timeStep)](const QString& column, const QString& text,
                                                                  const QHash<QString, QString>& row) {
             CellEdit edit;

@@ -269,7 +269,7 @@ void TrafficFieldChecksTest::gridColumnsExistAndWidthsFollowTwips()
     QCOMPARE(names.columns[2].widthPixels(), 333); // 5000 twips
     const TrafficGridDefinition& entry = trafficGridDefinition(TrafficGrid::EntryLinks);
     QCOMPARE(entry.columns[3].widthPixels(), 127); // "Channelization Code": 19 characters of 100 twips
-    QCOMPARE(entry.spec.filter(7), QStringLiteral("traffic_id = 7 AND link_type = 1"));
+    QCOMPARE(entry.description.filter(7), QStringLiteral("traffic_id = 7 AND link_type = 1"));
     QCOMPARE(trafficGridsOfTab(3).size(), 3);
     QCOMPARE(trafficGridsOfTab(5).size(), 3);
 }

@@ -43,11 +43,11 @@ public:
 
 } // namespace
 
-GridView::GridView(const GridSpec& spec, Platform& ui, CellCheck check, QWidget* parent)
-    : QTableView(parent), m_spec(spec), m_ui(ui), m_check(std::move(check))
+GridView::GridView(const GridDescription& description, Platform& ui, CellCheck check, QWidget* parent)
+    : QTableView(parent), m_description(description), m_ui(ui), m_check(std::move(check))
 {
-    setObjectName(spec.objectName);
-    setAccessibleName(spec.accessibleName);
+    setObjectName(description.objectName);
+    setAccessibleName(description.accessibleName);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -55,12 +55,12 @@ GridView::GridView(const GridSpec& spec, Platform& ui, CellCheck check, QWidget*
     horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    setEnabled(!spec.readOnly);
+    setEnabled(!description.readOnly);
 }
 
 void GridView::open(const QSqlDatabase& database, qint32 ownerId)
 {
-    auto* model = new editing::RowSet(m_spec, database, this);
+    auto* model = new editing::RowSet(m_description, database, this);
     model->showScenario(ownerId);
     QItemSelectionModel* oldSelection = selectionModel();
     editing::RowSet* oldModel = m_ownsModel ? m_model : nullptr;
@@ -123,7 +123,7 @@ void GridView::applyColumns()
     for (int n = 0; n < fields.count(); ++n)
         setColumnHidden(n, true);
     int headerLines = 1;
-    for (const GridColumn& c : m_spec.columns) {
+    for (const GridColumn& c : m_description.columns) {
         const int position = fields.indexOf(c.name);
         if (position < 0 || c.hidden)
             continue;

@@ -1,5 +1,5 @@
 #pragma once
-// A grid of an editor: a table view over a row set made from a grid spec,
+// A grid of an editor: a table view over a row set made from a grid description,
 // whose edits stay pending until its tab is saved or its edits dropped. A
 // cell edit is checked by the editor's cell check before it is committed;
 // a refused edit keeps its editor open, and every commit checks afresh.
@@ -18,9 +18,9 @@ namespace quarvo::editing {
 class GridView : public QTableView {
     Q_OBJECT
 public:
-    GridView(const GridSpec& spec, Platform& ui, CellCheck check, QWidget* parent = nullptr);
+    GridView(const GridDescription& description, Platform& ui, CellCheck check, QWidget* parent = nullptr);
 
-    const GridSpec& spec() const { return m_spec; }
+    const GridDescription& description() const { return m_description; }
 
     // Shows the scenario's rows, dropping the rows shown before.
     void open(const QSqlDatabase& database, qint32 ownerId);
@@ -49,7 +49,7 @@ private:
     void applyColumns();
     void fitHeight();
 
-    const GridSpec& m_spec;
+    const GridDescription& m_description;
     Platform& m_ui;
     CellCheck m_check;
     RowSet* m_model = nullptr;

@@ -25,7 +25,7 @@ struct GridColumn {
     int widthPixels() const;
 };
 
-struct GridSpec {
+struct GridDescription {
     QString objectName;
     QString accessibleName;
     QString table;
