@@ -18,6 +18,7 @@ private slots:
     void refusedChecksAndUsageErrors_data();
     void refusedChecksAndUsageErrors();
     void newAndWriteDispersion();
+    void freshFolderRunsTheSampleStudy();
 
 private:
     struct Result {
@@ -165,6 +166,49 @@ void CliTest::newAndWriteDispersion()
     QVERIFY(QFile::exists(out));
     QSqlDatabase::database(app.connectionName, false).close();
     QSqlDatabase::removeDatabase(app.connectionName);
+}
+
+// A fresh application folder: the programs and a new database, whose sample
+// study runs through the traffic model, the dispersion model and Run QUARVO.
+void CliTest::freshFolderRunsTheSampleStudy()
+{
+    QTemporaryDir dir;
+    for (const char* program : {"netsim.exe", "convert.exe", "disperse.exe"})
+        QVERIFY(QFile::copy(QStringLiteral(QUARVO_APP_DIR "/") + program, dir.filePath(program)));
+    QCOMPARE(run({"init-db", dir.filePath("quarvo.db")}).status, 0);
+    QVERIFY(QFile::exists(dir.filePath("Mobile5.dat")));
+
+    const Result traffic = run({"run-traffic", "--app-dir", dir.path(), "--id", "1"});
+    QVERIFY2(traffic.status == 0, qPrintable(traffic.err));
+    QCOMPARE(traffic.out.trimmed(), dir.filePath("netsim.out"));
+    const Result dispersion = run({"run-dispersion", "--app-dir", dir.path(), "--id", "1"});
+    QVERIFY2(dispersion.status == 0, qPrintable(dispersion.err));
+    QCOMPARE(dispersion.out.trimmed(), dir.filePath("quarvo.out"));
+    QFile report(dir.filePath("quarvo.out"));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QVERIFY(report.readAll().contains("For time period"));
+    report.close();
+
+    const Result study = run({"run-study", "--app-dir", dir.path(), "--traffic-id", "1", "--dispersion-id", "1"});
+    QVERIFY2(study.status == 0, qPrintable(study.err));
+    QCOMPARE(study.out.trimmed(), dir.filePath("quarvo.out"));
+
+    // a dispersion model that fails: named with its status, exit 1, no report path
+    QFile::remove(dir.filePath("disperse.exe"));
+    {
+        QFile broken(dir.filePath("disperse.exe"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("#!/bin/sh\nexit 3\n");
+    }
+    QFile::setPermissions(dir.filePath("disperse.exe"), QFile::permissions(dir.filePath("disperse.exe")) | QFileDevice::ExeOwner);
+    for (const QStringList& args : {QStringList{"run-dispersion", "--app-dir", dir.path(), "--id", "1"},
+                                    QStringList{"run-study", "--app-dir", dir.path(), "--traffic-id", "1",
+                                                "--dispersion-id", "1"}}) {
+        const Result failed = run(args);
+        QCOMPARE(failed.status, 1);
+        QVERIFY2(failed.err.contains("disperse.exe failed with exit status 3"), qPrintable(failed.err));
+        QCOMPARE(failed.out, QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(CliTest)

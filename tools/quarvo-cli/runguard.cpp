@@ -1,5 +1,8 @@
 #include "runguard.h"
+#include "clicommon.h"
 #include "platform/coreplatform.h"
+
+#include <QFileInfo>
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -16,7 +19,9 @@ volatile sig_atomic_t g_signalsSeen = 0;
 
 void onSignal(int signal)
 {
-    if (g_signalsSeen++ > 0) {
+    const sig_atomic_t seen = g_signalsSeen;
+    g_signalsSeen = seen + 1;
+    if (seen > 0) {
         // Asked twice: end the programs' group and the command at once.
         if (const pid_t group = runningProcessGroup(); group > 0)
             ::kill(-group, SIGKILL);
@@ -75,6 +80,25 @@ void RunGuard::end(const QString& reason)
         return;
     m_reason = reason;
     m_platform.cancelRun();
+}
+
+int finishRunCommand(const RunGuard& guard, bool completed, const QStringList& programFailures,
+                     const QString& reportPath, const QString& modelName)
+{
+    if (!guard.reason().isEmpty()) {
+        printError(guard.reason());
+        return Refused;
+    }
+    for (const QString& failure : programFailures)
+        printError(failure);
+    if (!completed || !programFailures.isEmpty())
+        return Refused;
+    if (!QFileInfo::exists(reportPath)) {
+        printError(QStringLiteral("The %1 wrote no report %2.").arg(modelName, reportPath));
+        return Refused;
+    }
+    printLine(reportPath);
+    return Ok;
 }
 
 } // namespace quarvo::cli

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QSocketNotifier;
 class QTimer;
@@ -34,5 +35,12 @@ private:
     QTimer* m_timer = nullptr;
     QString m_reason;
 };
+
+// The end of a run command: a run ended early by the guard, programs that
+// failed, a run that did not complete (`completed` false, its reason already
+// said) or a report that is missing are said, exit 1; otherwise the report's
+// path is printed, exit 0.
+int finishRunCommand(const RunGuard& guard, bool completed, const QStringList& programFailures,
+                     const QString& reportPath, const QString& modelName);
 
 } // namespace quarvo::cli

@@ -20,20 +20,8 @@ int runStudyCommand(const CommandLine& args)
     session.state().launchPauseMs = pauseMs;
     const RunGuard guard(session.platform(), timeout);
     const StudyRunResult result = runStudy(session.state(), trafficId, dispersionId);
-    if (!guard.reason().isEmpty()) {
-        printError(guard.reason());
-        return Refused;
-    }
-    for (const QString& failure : result.programFailures)
-        printError(failure);
-    if (!result.started || result.cancelled || !result.programFailures.isEmpty())
-        return Refused; // the reasons went to stderr
-    if (!QFileInfo::exists(result.reportPath)) {
-        printError(QStringLiteral("The dispersion model wrote no report %1.").arg(result.reportPath));
-        return Refused;
-    }
-    printLine(result.reportPath);
-    return Ok;
+    return finishRunCommand(guard, result.started && !result.cancelled, result.programFailures, result.reportPath,
+                            QStringLiteral("dispersion model"));
 }
 
 } // namespace

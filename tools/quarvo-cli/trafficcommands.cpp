@@ -57,20 +57,8 @@ int runTrafficCommand(const CommandLine& args)
     session.state().launchPauseMs = pauseMs;
     const RunGuard guard(session.platform(), timeout);
     const TrafficRunResult result = runTraffic(session.state(), nullptr, id);
-    if (!guard.reason().isEmpty()) {
-        printError(guard.reason());
-        return Refused;
-    }
-    for (const QString& failure : result.programFailures)
-        printError(failure);
-    if (!result.modelRan || !result.programFailures.isEmpty() || !result.recorded)
-        return Refused; // the reasons went to stderr
-    if (!QFileInfo::exists(result.reportPath)) {
-        printError(QStringLiteral("The traffic model wrote no report %1.").arg(result.reportPath));
-        return Refused;
-    }
-    printLine(result.reportPath);
-    return Ok;
+    return finishRunCommand(guard, result.modelRan && result.recorded, result.programFailures, result.reportPath,
+                            QStringLiteral("traffic model"));
 }
 
 } // namespace
