@@ -3,6 +3,8 @@
 // emission rates file are there, writes quarvo.dat, the control and batch
 // files, runs the dispersion model and opens its report.
 
+#include "runs/runview.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,18 +17,7 @@ inline constexpr const char* kLu92MissingMessage =
 inline constexpr const char* kEmissionFileMissingMessage =
     "Emission file is not avaliable. Please make sure that the file is available";
 
-// What the editor window does around a run.
-class DispersionRunView {
-public:
-    virtual ~DispersionRunView() = default;
-    // New, Save, Save As, Delete, Write to File, Run, View Output, Help and
-    // the record list.
-    virtual void setRunControlsEnabled(bool enabled) = 0;
-    // The hidden box that remembers the input file written last.
-    virtual void setRunFile(const QString& path) = 0;
-    virtual void showProgress() = 0;
-    virtual void closeProgress() = 0;
-};
+using DispersionRunView = RunView;
 
 struct DispersionRunResult {
     bool modelRan = false;  // the batch file ran and its program started

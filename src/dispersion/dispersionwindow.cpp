@@ -26,9 +26,6 @@ namespace {
 const char* const kSaveChangesQuestion = "Do you want to save changes?";
 const char* const kEmissionWindow = "frmEmission";
 
-// The progress window's place in the frame: 3000 twips down, 4000 across.
-constexpr int kProgressTop = 200;
-constexpr int kProgressLeft = 267;
 
 constexpr int kReceptorTab = int(DispersionTab::Receptors);
 
@@ -437,21 +434,12 @@ void DispersionWindow::setRunFile(const QString& path)
 
 void DispersionWindow::showProgress()
 {
-    closeProgress();
-    auto* progress = RunProgressWindow::forDispersion(m_app.ui());
-    m_progress = progress;
-    m_host.showChild(progress);
-    QWidget* frame = progress->isWindow() ? progress : progress->parentWidget();
-    frame->move(kProgressLeft, kProgressTop);
+    showRunProgress(RunProgressWindow::forDispersion(m_app.ui()), m_host);
 }
 
 void DispersionWindow::closeProgress()
 {
-    if (!m_progress)
-        return;
-    QWidget* frame = m_progress->isWindow() ? m_progress.data() : m_progress->parentWidget();
-    m_progress = nullptr;
-    frame->close();
+    closeRunProgress();
 }
 
 } // namespace quarvo

@@ -123,7 +123,6 @@ private:
     QHash<QObject*, DispersionField> m_fieldOfBox;
     QHash<int, editing::GridView*> m_grids; // by child table
 
-    QPointer<RunProgressWindow> m_progress;
     int m_currentTab = 0;
     bool m_filling = false;  // the window itself fills the controls
     bool m_tabGuard = false; // a tab change is being handled, or the window opens

@@ -3,6 +3,8 @@
 // files, runs the traffic model and the converter, records the run and opens
 // the model's report.
 
+#include "runs/runview.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,18 +12,7 @@ namespace quarvo {
 
 class AppContext;
 
-// What the editor window does around a run.
-class TrafficRunView {
-public:
-    virtual ~TrafficRunView() = default;
-    // New, Save, Save As, Delete, Write to File, Run, Get From File, View
-    // Output, Help and the record list.
-    virtual void setRunControlsEnabled(bool enabled) = 0;
-    // The hidden box that remembers the input file written last.
-    virtual void setRunFile(const QString& path) = 0;
-    virtual void showProgress() = 0;
-    virtual void closeProgress() = 0;
-};
+using TrafficRunView = RunView;
 
 struct TrafficRunResult {
     bool modelRan = false;  // the batch file ran and its programs started

@@ -34,9 +34,6 @@ const char* const kSaveChangesQuestion = "Do you want to save changes?";
 
 constexpr int kVehicleTab = 6;
 constexpr int kControlsTab = 5;
-// The progress window's place in the frame: 3000 twips down, 4000 across.
-constexpr int kProgressTop = 200;
-constexpr int kProgressLeft = 267;
 
 QString textOf(const QWidget* box)
 {
@@ -479,21 +476,12 @@ void TrafficWindow::setRunFile(const QString& path)
 
 void TrafficWindow::showProgress()
 {
-    closeProgress();
-    auto* progress = RunProgressWindow::forTraffic(m_app.ui());
-    m_progress = progress;
-    m_host.showChild(progress);
-    QWidget* frame = progress->isWindow() ? progress : progress->parentWidget();
-    frame->move(kProgressLeft, kProgressTop);
+    showRunProgress(RunProgressWindow::forTraffic(m_app.ui()), m_host);
 }
 
 void TrafficWindow::closeProgress()
 {
-    if (!m_progress)
-        return;
-    QWidget* frame = m_progress->isWindow() ? m_progress.data() : m_progress->parentWidget();
-    m_progress = nullptr;
-    frame->close();
+    closeRunProgress();
 }
 
 } // namespace quarvo

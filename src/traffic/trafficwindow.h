@@ -117,7 +117,6 @@ private:
     QList<TrafficGridView*> m_grids;
     QList<QWidget*> m_mainBoxes;            // the boxes Save As locks
 
-    QPointer<RunProgressWindow> m_progress;
     bool m_filling = false;       // the window itself fills the boxes
     bool m_tabGuard = false;      // a tab change is being handled
     bool m_running = false;       // a traffic run is under way

@@ -2,6 +2,7 @@
 #include "core/appcontext.h"
 #include "core/helptopics.h"
 #include "platform/childplacement.h"
+#include "platform/childwindowhost.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -91,6 +92,24 @@ QComboBox* EditorWindow::makeList(const char* objectName, const QString& accessi
     list->setObjectName(QString::fromLatin1(objectName));
     list->setAccessibleName(accessibleName);
     return list;
+}
+
+void EditorWindow::showRunProgress(QWidget* progress, ChildWindowHost& host)
+{
+    closeRunProgress();
+    m_progress = progress;
+    host.showChild(progress);
+    QWidget* frame = progress->isWindow() ? progress : progress->parentWidget();
+    frame->move(qRound(4000 / 15.0), qRound(3000 / 15.0));
+}
+
+void EditorWindow::closeRunProgress()
+{
+    if (!m_progress)
+        return;
+    QWidget* frame = m_progress->isWindow() ? m_progress.data() : m_progress->parentWidget();
+    m_progress = nullptr;
+    frame->close();
 }
 
 void EditorWindow::closeWindow()

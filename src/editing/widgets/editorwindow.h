@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -19,6 +20,7 @@ class QPushButton;
 
 namespace quarvo {
 class AppContext;
+class ChildWindowHost;
 }
 
 namespace quarvo::editing {
@@ -28,7 +30,7 @@ struct EditorCommand {
     QString caption;
     std::function<void()> run;
     std::function<bool()> enabled; // empty: always enabled
-    QString toolTip;
+    QString toolTip = {};
 };
 
 class EditorWindow : public QWidget {
@@ -56,6 +58,11 @@ protected:
     QLineEdit* makeBox(const char* objectName, const QString& caption, QLabel** label = nullptr);
     QComboBox* makeList(const char* objectName, const QString& accessibleName);
 
+    // A run's progress window in the frame, placed as the design places it
+    // (3000 twips down, 4000 across); the one shown before is closed.
+    void showRunProgress(QWidget* progress, ChildWindowHost& host);
+    void closeRunProgress();
+
     // Escape and the Close command; by default the window closes.
     virtual void closeWindow();
     void showHelp();
@@ -71,6 +78,7 @@ private:
     QHash<QString, QPushButton*> m_buttons;
     QList<EditorCommand> m_commands;
     bool m_placed = false;
+    QPointer<QWidget> m_progress;
     QPoint m_designedPlace{-1, -1};
 };
 
