@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quarvo {
 
@@ -37,12 +38,43 @@ void CorePlatform::processEvents()
 }
 
 namespace {
-volatile sig_atomic_t g_runningGroup = 0;
+
+// The groups of the programs running now, for a signal handler to end.
+constexpr int kGroupSlots = 64;
+volatile sig_atomic_t g_runningGroups[kGroupSlots] = {};
+
+void noteGroup(pid_t group)
+{
+    for (volatile sig_atomic_t& slot : g_runningGroups)
+        if (slot == 0) {
+            slot = static_cast<sig_atomic_t>(group);
+            return;
+        }
+}
+
+void forgetGroup(pid_t group)
+{
+    for (volatile sig_atomic_t& slot : g_runningGroups)
+        if (slot == static_cast<sig_atomic_t>(group))
+            slot = 0;
+}
+
 } // namespace
 
-pid_t runningProcessGroup()
+void killRunningProcessGroups()
 {
-    return static_cast<pid_t>(g_runningGroup);
+    for (const volatile sig_atomic_t& slot : g_runningGroups)
+        if (const pid_t group = static_cast<pid_t>(slot); group > 0)
+            ::kill(-group, SIGKILL);
+}
+
+void endProcessGroup(QProcess& process)
+{
+    // The batch file's shell leads a group of its own: the whole group,
+    // every program it started, is ended.
+    if (const qint64 pid = process.processId(); pid > 0)
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+    process.kill();
 }
 
 void CorePlatform::beginRun()
@@ -61,15 +93,25 @@ std::shared_ptr<CorePlatform::RunState> CorePlatform::currentRun()
     return m_runs.empty() ? std::make_shared<RunState>() : m_runs.back();
 }
 
+void CorePlatform::watchCancel(QObject* context, std::function<void()> onCancel)
+{
+    const std::shared_ptr<RunState> run = currentRun();
+    if (run->cancelled) {
+        onCancel();
+        return;
+    }
+    std::erase_if(run->watches, [](const CancelWatch& watch) { return watch.context.isNull(); });
+    run->watches.push_back({context, std::move(onCancel)});
+}
+
 bool CorePlatform::pause(int milliseconds)
 {
     const std::shared_ptr<RunState> run = currentRun();
     if (milliseconds > 0 && !run->cancelled) {
         QEventLoop loop;
-        run->pauseLoop = &loop;
+        watchCancel(&loop, [&loop] { loop.quit(); });
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         loop.exec();
-        run->pauseLoop = nullptr;
     }
     return !run->cancelled;
 }
@@ -80,62 +122,65 @@ void CorePlatform::watchProcess(QProcess& process, const LaunchRequest&)
     process.setStandardOutputFile(QProcess::nullDevice());
 }
 
-ProcessOutcome CorePlatform::runAndWait(const LaunchRequest& request)
+QProcess* CorePlatform::startProcess(const LaunchRequest& request, QObject* owner, QString* error)
 {
-    ProcessOutcome outcome;
-    QProcess process;
-    process.setProgram(request.program);
-    process.setArguments(request.arguments);
-    process.setWorkingDirectory(request.workingFolder);
-    process.setStandardInputFile(QProcess::nullDevice());
+    auto* process = new QProcess(owner);
+    process->setProgram(request.program);
+    process->setArguments(request.arguments);
+    process->setWorkingDirectory(request.workingFolder);
+    process->setStandardInputFile(QProcess::nullDevice());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& entry : request.environment)
         environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(environment);
+    process->setProcessEnvironment(environment);
     // A group of its own, so that a cancel ends the programs it started too.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    watchProcess(process, request);
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    watchProcess(*process, request);
+    process->start();
+    if (!process->waitForStarted(-1)) {
+        if (error)
+            *error = process->errorString();
+        delete process;
+        return nullptr;
+    }
+    const auto group = static_cast<pid_t>(process->processId());
+    noteGroup(group);
+    QObject::connect(process, &QProcess::finished, [group] { forgetGroup(group); });
+    QObject::connect(process, &QObject::destroyed, [group] { forgetGroup(group); });
+    return process;
+}
 
+ProcessOutcome CorePlatform::runAndWait(const LaunchRequest& request)
+{
+    ProcessOutcome outcome;
     const std::shared_ptr<RunState> run = currentRun();
     if (run->cancelled) {
         outcome.cancelled = true;
         outcome.errorText = QStringLiteral("cancelled before the start");
         return outcome;
     }
-    process.start();
-    if (!process.waitForStarted(-1)) {
-        outcome.errorText = process.errorString();
-        return outcome;
-    }
-    outcome.started = true;
-    run->process = &process;
-    g_runningGroup = static_cast<sig_atomic_t>(process.processId());
     QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
+    QProcess* process = startProcess(request, &loop, &outcome.errorText);
+    if (!process)
+        return outcome;
+    outcome.started = true;
+    watchCancel(process, [process] { endProcessGroup(*process); });
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (process->state() != QProcess::NotRunning)
         loop.exec();
-    g_runningGroup = 0;
-    run->process = nullptr;
-
     outcome.cancelled = run->cancelled;
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     return outcome;
 }
 
 void CorePlatform::cancelRun()
 {
-    for (const std::shared_ptr<RunState>& run : m_runs) {
+    for (const std::shared_ptr<RunState>& run : std::vector(m_runs)) {
         run->cancelled = true;
-        if (run->pauseLoop)
-            run->pauseLoop->quit();
-        if (!run->process)
-            continue;
-        // The batch file's shell leads a group of its own: the whole group,
-        // every program it started, is ended.
-        const qint64 pid = run->process->processId();
-        if (pid > 0)
-            ::kill(-static_cast<pid_t>(pid), SIGKILL);
-        run->process->kill();
+        const std::vector<CancelWatch> watches = std::exchange(run->watches, {});
+        for (const CancelWatch& watch : watches)
+            if (watch.context)
+                watch.onCancel();
     }
 }
 

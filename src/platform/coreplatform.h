@@ -33,6 +33,8 @@ public:
     bool pause(int milliseconds) override;
     ProcessOutcome runAndWait(const LaunchRequest& request) override;
     void cancelRun() override;
+    QProcess* startProcess(const LaunchRequest& request, QObject* owner, QString* error) override;
+    void watchCancel(QObject* context, std::function<void()> onCancel) override;
     bool startDetached(const LaunchRequest& request) override;
 
     QDate today() const override;
@@ -51,10 +53,13 @@ protected:
 private:
     // Each run has its own cancel: a run cancelled during its pause stays
     // cancelled even when another run begins and ends before its pause does.
+    struct CancelWatch {
+        QPointer<QObject> context;
+        std::function<void()> onCancel;
+    };
     struct RunState {
         bool cancelled = false;
-        QPointer<QEventLoop> pauseLoop;
-        QPointer<QProcess> process;
+        std::vector<CancelWatch> watches;
     };
     std::shared_ptr<RunState> currentRun();
 
@@ -62,8 +67,11 @@ private:
     std::vector<std::shared_ptr<RunState>> m_runs;
 };
 
-// The process group of the model programs running now; 0 when none runs.
-// Safe to read from a signal handler.
-pid_t runningProcessGroup();
+// Ends the process groups of every program started by startProcess() that
+// has not ended yet. Safe to call from a signal handler.
+void killRunningProcessGroups();
+
+// Ends a started program and every program it started in turn.
+void endProcessGroup(QProcess& process);
 
 } // namespace quarvo

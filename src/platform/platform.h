@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
+class QProcess;
 
 namespace quarvo {
 
@@ -74,6 +78,14 @@ public:
     // cancelRun() ends it early (a run cancelled before does not start it).
     virtual ProcessOutcome runAndWait(const LaunchRequest& request) = 0;
     virtual void cancelRun() = 0;
+    // Starts a program of the run begun last without waiting for it, in a
+    // process group of its own, shown in the request's window style; the
+    // process belongs to `owner`. Null, with `error` set, when it could not
+    // be started.
+    virtual QProcess* startProcess(const LaunchRequest& request, QObject* owner, QString* error) = 0;
+    // Calls `onCancel` when the run begun last is cancelled (at once when it
+    // already is), for as long as `context` lives.
+    virtual void watchCancel(QObject* context, std::function<void()> onCancel) = 0;
     // Starts a program that runs on by itself; nothing waits for it. False
     // when it could not be started.
     virtual bool startDetached(const LaunchRequest& request) = 0;

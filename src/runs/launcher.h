@@ -2,22 +2,14 @@
 // Launch and wait: runs a batch file of the application folder and waits
 // until every program on it has ended.
 
+#include "batchrun.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace quarvo {
 
 class AppContext;
-
-struct BatchRunResult {
-    bool started = false;   // false: the batch file itself could not be run
-    bool cancelled = false; // ended early, or not started, by Cancel
-    // One sentence per program that could not be started, naming it.
-    QStringList startFailures;
-    // One sentence per program that ended with a failure status or by a
-    // signal, naming it and the status.
-    QStringList programFailures;
-};
 
 // Lets window events run, pauses for the application's launch pause, then
 // removes the previous run's outputs `staleOutputs` (names in the application
@@ -26,10 +18,6 @@ struct BatchRunResult {
 // the end. A run cancelled during the pause starts nothing and removes
 // nothing.
 BatchRunResult launchAndWait(AppContext& app, const QString& batchName, const QStringList& staleOutputs = {});
-
-// Why the model programs cannot be started from the application folder
-// (a name that no batch file line can hold); empty when they can.
-QString unusableFolderReason(const QString& appFolder);
 
 // The exclusive use of an application folder by one run at a time, across
 // programs: a second run in the same folder is refused while one is under way.
@@ -48,8 +36,5 @@ private:
     Lock* m_lock;
     QString m_folder;
 };
-
-// The program a batch file line starts: its first word, unquoted.
-QString programOfLine(const QString& line);
 
 } // namespace quarvo

@@ -23,8 +23,7 @@ void onSignal(int signal)
     g_signalsSeen = seen + 1;
     if (seen > 0) {
         // Asked twice: end the programs' group and the command at once.
-        if (const pid_t group = runningProcessGroup(); group > 0)
-            ::kill(-group, SIGKILL);
+        killRunningProcessGroups();
         ::_exit(128 + signal);
     }
     const char byte = static_cast<char>(signal);
