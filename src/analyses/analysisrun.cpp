@@ -67,23 +67,34 @@ StepOutcome runTrafficOnce(AppContext& app, qint16 trafficId)
     return outcome;
 }
 
-StepOutcome runDispersionAndCopy(AppContext& app, qint16 dispersionId, const QString& copyPath)
+StepOutcome writeDispersionInput(AppContext& app, qint16 dispersionId, const QString& destination)
 {
     StepOutcome outcome;
-    const DispersionWriteOutcome written =
-        writeDispersionInputFile(app, dispersionId, app.appFile(appName(runfiles::kDispersionInput)));
+    const DispersionWriteOutcome written = writeDispersionInputFile(app, dispersionId, destination);
     if (written.status != DispersionWriteOutcome::Written) {
         outcome.cancelled = written.status == DispersionWriteOutcome::Cancelled;
         outcome.problem = written.message.isEmpty() ? QStringLiteral("The dispersion model input file could not be written.")
                                                     : written.message;
         outcome.inputNotWritten = true;
-        return outcome;
     }
-    outcome = launched(launchAndWait(app, appName(runfiles::kDispersionBatch), {appName(runfiles::kDispersionReport)}));
+    return outcome;
+}
+
+StepOutcome runDispersionAndCopy(AppContext& app, qint16 dispersionId, const QString& copyPath)
+{
+    const StepOutcome written = writeDispersionInput(app, dispersionId, app.appFile(appName(runfiles::kDispersionInput)));
+    if (written.inputNotWritten)
+        return written;
+    return copyReportOf(launchAndWait(app, appName(runfiles::kDispersionBatch), {appName(runfiles::kDispersionReport)}),
+                        app.appFile(appName(runfiles::kDispersionReport)), copyPath);
+}
+
+StepOutcome copyReportOf(const BatchRunResult& run, const QString& report, const QString& copyPath)
+{
+    StepOutcome outcome = launched(run);
     // A failed model's report may be partial: it is not copied.
     if (!outcome.ok())
         return outcome;
-    const QString report = app.appFile(appName(runfiles::kDispersionReport));
     if (!QFileInfo::exists(report)) {
         outcome.problem = QStringLiteral("The dispersion model left no report.");
         return outcome;

@@ -10,6 +10,7 @@
 namespace quarvo {
 class AppContext;
 class Platform;
+struct BatchRunResult;
 }
 
 namespace quarvo::analyses {
@@ -22,6 +23,8 @@ inline constexpr const char* kReadyText = "QUARVO Version 1.0";
 struct AnalysisProgress {
     std::function<void(const QString&)> showStatus;
     std::function<void(const QString&)> showCurrent;
+    // The run under way, from 1, and how many runs the analysis makes.
+    std::function<void(int, int)> showRun;
 
     void status(const QString& text) const
     {
@@ -32,6 +35,11 @@ struct AnalysisProgress {
     {
         if (showCurrent)
             showCurrent(text);
+    }
+    void run(int number, int count) const
+    {
+        if (showRun)
+            showRun(number, count);
     }
 };
 
@@ -70,9 +78,17 @@ struct StepOutcome {
 // traffic model and the converter, and checks that lu92.bin was made.
 StepOutcome runTrafficOnce(AppContext& app, qint16 trafficId);
 
+// Writes the scenario's dispersion model input file to `destination`; a
+// file not written is an outcome with inputNotWritten set.
+StepOutcome writeDispersionInput(AppContext& app, qint16 dispersionId, const QString& destination);
+
 // Writes quarvo.dat for the scenario, runs the dispersion model (its control
 // files written beforehand) and copies quarvo.out to `copyPath`. A run that
 // leaves no report is a problem; the copy is then not made.
 StepOutcome runDispersionAndCopy(AppContext& app, qint16 dispersionId, const QString& copyPath);
+
+// The outcome of a dispersion run that has ended: its report `report`
+// copied to `copyPath` when the run succeeded.
+StepOutcome copyReportOf(const BatchRunResult& run, const QString& report, const QString& copyPath);
 
 } // namespace quarvo::analyses

@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace quarvo::analyses {
@@ -62,5 +64,50 @@ QGroupBox* outputFolderFrame(AppContext& app, QWidget* window, QLineEdit** folde
 }
 
 QString startTimeText(AppContext& app) { return app.ui().now().time().toString(QStringLiteral("hh:mm:ss AP")); }
+
+AnalysisRunPanel::AnalysisRunPanel(AppContext& app, QWidget* parent)
+    : QWidget(parent), m_bar(new QProgressBar), m_cancel(new QPushButton(QStringLiteral("Cancel")))
+{
+    m_bar->setObjectName(QStringLiteral("runprogress"));
+    m_bar->setAccessibleName(QStringLiteral("Run progress"));
+    m_bar->setRange(0, 1);
+    m_bar->setValue(0);
+    m_bar->setFormat(QString());
+    auto* label = new QLabel(QStringLiteral("Progress"));
+    label->setBuddy(m_bar);
+    m_cancel->setObjectName(QStringLiteral("cmdcancelrun"));
+    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
+    m_cancel->setToolTip(QStringLiteral("Ends the analysis after ending the model program that runs"));
+    m_cancel->setEnabled(false);
+    connect(m_cancel, &QPushButton::clicked, this, [&app] { app.ui().cancelRun(); });
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label);
+    row->addWidget(m_bar, 1);
+    row->addWidget(m_cancel);
+}
+
+AnalysisProgress AnalysisRunPanel::progressIn(QLineEdit* status, QLineEdit* current)
+{
+    AnalysisProgress progress;
+    progress.showStatus = [status](const QString& text) { status->setText(text); };
+    progress.showCurrent = [current](const QString& text) { current->setText(text); };
+    progress.showRun = [bar = m_bar](int number, int count) {
+        bar->setRange(0, count);
+        bar->setValue(number);
+        bar->setFormat(QStringLiteral("Run %v of %m"));
+    };
+    return progress;
+}
+
+void AnalysisRunPanel::setRunning(bool running)
+{
+    if (running) {
+        m_bar->setRange(0, 1);
+        m_bar->setValue(0);
+        m_bar->setFormat(QString());
+    }
+    m_cancel->setEnabled(running);
+}
 
 } // namespace quarvo::analyses

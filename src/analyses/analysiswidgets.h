@@ -2,13 +2,17 @@
 // Pieces the analysis windows share: a scenario list with its hidden ids, the
 // output folder frame with Browse..., and the start time text.
 
+#include "analysisrun.h"
+
 #include <QList>
 #include <QString>
+#include <QWidget>
 
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QWidget;
+class QProgressBar;
+class QPushButton;
 
 namespace quarvo {
 class AppContext;
@@ -33,5 +37,21 @@ QGroupBox* outputFolderFrame(AppContext& app, QWidget* window, QLineEdit** folde
 
 // A time as the start time boxes show it: "hh:mm:ss AMPM".
 QString startTimeText(AppContext& app);
+
+// The progress display of an analysis: which run of how many is under way,
+// and a Cancel that ends the analysis after ending the model program that
+// runs.
+class AnalysisRunPanel : public QWidget {
+public:
+    explicit AnalysisRunPanel(AppContext& app, QWidget* parent = nullptr);
+    // The progress shown in the status box, the box of the run under way and
+    // this panel.
+    AnalysisProgress progressIn(QLineEdit* status, QLineEdit* current);
+    void setRunning(bool running);
+
+private:
+    QProgressBar* m_bar;
+    QPushButton* m_cancel;
+};
 
 } // namespace quarvo::analyses

@@ -1,4 +1,5 @@
 #include "multihour.h"
+#include "dispersionruns.h"
 #include "core/appcontext.h"
 #include "db/rows.h"
 #include "runs/launcher.h"
@@ -20,7 +21,7 @@ QList<ScenarioEntry> loadScenarioEntries(const AppContext& app, bool* ok)
 }
 
 MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<ScenarioEntry>& entries,
-                             const QString& outputFolder, const AnalysisProgress& progress)
+                             const QString& outputFolder, const AnalysisProgress& progress, int jobs)
 {
     MultiHourResult result;
     Platform& ui = app.ui();
@@ -46,6 +47,7 @@ MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<Scen
     ui.setStatusText(QStringLiteral("Running Multiple Hour Simulation.....PLEASE WAIT"));
     ui.processEvents();
 
+    DispersionRuns dispersionRuns(app, jobs);
     const StepOutcome traffic = runTrafficOnce(app, trafficId);
     result.cancelled = traffic.cancelled;
     if (!traffic.cancelled && !traffic.problem.isEmpty())
@@ -53,31 +55,55 @@ MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<Scen
     QString error;
     if (traffic.ok() && !runfiles::writeDispersionRunFilesBare(app, &error))
         result.failure = QStringLiteral("The run files cannot be written: %1").arg(error);
-    int counter = 1;
-    for (int i = 0; i < entries.size() && result.failure.isEmpty() && !result.cancelled; ++i) {
-        progress.current(QStringLiteral("Model %1 Under Run").arg(counter));
-        progress.status(QStringLiteral("Running scenario %1 of %2").arg(counter).arg(result.checkedCount));
-        if (!entries.at(i).checked)
-            continue;
-        if ((result.cancelled = runScope.cancelled()))
-            break;
-        ++counter;
-        EntryRun run;
-        run.position = i + 1;
-        run.dispersionId = entries.at(i).dispersionId;
-        app.setCurrentDispersionId(run.dispersionId);
-        const QString copyPath = reportCopyPath(outputFolder, QStringLiteral("M"), run.position, ui);
-        const StepOutcome dispersion = runDispersionAndCopy(app, run.dispersionId, copyPath);
-        if ((result.cancelled = dispersion.cancelled))
-            break;
-        run.problem = dispersion.problem;
-        if (dispersion.ok()) {
-            run.copyPath = copyPath;
-            ++result.reportCount;
-        } else {
-            progress.status(QStringLiteral("Scenario %1: %2").arg(run.position).arg(run.problem));
-        }
-        result.runs.append(run);
+    if (traffic.ok() && result.failure.isEmpty())
+        result.failure = dispersionRuns.prepareFolders();
+    if (result.failure.isEmpty() && !result.cancelled) {
+        int counter = 1;
+        QList<std::optional<EntryRun>> byEntry(entries.size());
+        const auto prepare = [&](int i) {
+            PreparedRun prepared;
+            progress.current(QStringLiteral("Model %1 Under Run").arg(counter));
+            progress.status(QStringLiteral("Running scenario %1 of %2").arg(counter).arg(result.checkedCount));
+            if (!entries.at(i).checked) {
+                prepared.skip = true;
+                return prepared;
+            }
+            progress.run(counter, result.checkedCount);
+            if ((result.cancelled = runScope.cancelled())) {
+                prepared.stop = true;
+                return prepared;
+            }
+            ++counter;
+            prepared.dispersionId = entries.at(i).dispersionId;
+            app.setCurrentDispersionId(prepared.dispersionId);
+            prepared.copyPath = reportCopyPath(outputFolder, QStringLiteral("M"), i + 1, ui);
+            EntryRun run;
+            run.position = i + 1;
+            run.dispersionId = prepared.dispersionId;
+            run.copyPath = prepared.copyPath;
+            byEntry[i] = run;
+            return prepared;
+        };
+        const auto ended = [&](int i, const StepOutcome& dispersion) {
+            if (dispersion.cancelled) {
+                result.cancelled = true;
+                byEntry[i].reset();
+                return false;
+            }
+            EntryRun& run = *byEntry[i];
+            run.problem = dispersion.problem;
+            if (dispersion.ok()) {
+                ++result.reportCount;
+            } else {
+                run.copyPath.clear();
+                progress.status(QStringLiteral("Scenario %1: %2").arg(run.position).arg(run.problem));
+            }
+            return true;
+        };
+        dispersionRuns.runAll(static_cast<int>(entries.size()), prepare, ended);
+        for (const std::optional<EntryRun>& run : byEntry)
+            if (run)
+                result.runs.append(*run);
     }
 
     progress.current(QString());

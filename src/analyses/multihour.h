@@ -38,7 +38,8 @@ struct MultiHourResult {
     bool complete() const { return !refused && !cancelled && failure.isEmpty() && runs.size() == checkedCount; }
 };
 
+// Runs the checked scenarios, `jobs` dispersion runs at a time.
 MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<ScenarioEntry>& entries,
-                             const QString& outputFolder, const AnalysisProgress& progress = {});
+                             const QString& outputFolder, const AnalysisProgress& progress = {}, int jobs = 1);
 
 } // namespace quarvo::analyses

@@ -67,6 +67,7 @@ MultiSimWindow::MultiSimWindow(AppContext& app, std::function<void(const QString
     m_current = makeBox("txtdispmname", QStringLiteral("Dispersion Scenario Under Run"), &currentLabel);
     m_start = makeBox("txtstart", QStringLiteral("Start Time"), &startLabel);
     m_status = makeBox("txtstatus", QStringLiteral("Status"), &statusLabel);
+    m_runPanel = new AnalysisRunPanel(m_app);
     auto* progress = new QGridLayout;
     progress->addWidget(currentLabel, 0, 0);
     progress->addWidget(m_current, 0, 1);
@@ -91,6 +92,7 @@ MultiSimWindow::MultiSimWindow(AppContext& app, std::function<void(const QString
     layout->addWidget(folderFrame);
     layout->addWidget(listFrame, 1);
     layout->addLayout(progress);
+    layout->addWidget(m_runPanel);
     layout->addWidget(buttons);
 
     fillScenarioList(m_app, db::trafficSchema(), QStringLiteral("Error in loading traffic models"), m_traffic, m_trafficIds);
@@ -115,11 +117,11 @@ void MultiSimWindow::run()
     m_start->setText(startTimeText(m_app));
     setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
     m_running = true;
-    AnalysisProgress progress;
-    progress.showStatus = [this](const QString& text) { m_status->setText(text); };
-    progress.showCurrent = [this](const QString& text) { m_current->setText(text); };
+    m_runPanel->setRunning(true);
+    const AnalysisProgress progress = m_runPanel->progressIn(m_status, m_current);
     runMultiHour(m_app, chosenId(m_traffic, m_trafficIds), entries, m_folder->text(), progress);
     m_running = false;
+    m_runPanel->setRunning(false);
     setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
 }
 

@@ -8,6 +8,9 @@
 
 class QComboBox;
 class QLineEdit;
+namespace quarvo::analyses {
+class AnalysisRunPanel;
+}
 class QTreeWidget;
 
 namespace quarvo::analyses {
@@ -33,6 +36,7 @@ private:
     QLineEdit* m_current = nullptr;
     QLineEdit* m_start = nullptr;
     QLineEdit* m_status = nullptr;
+    AnalysisRunPanel* m_runPanel = nullptr;
     bool m_running = false;
 };
 

@@ -1,5 +1,6 @@
 #include "screening.h"
 #include "reportreading.h"
+#include "dispersionruns.h"
 #include "core/appcontext.h"
 #include "db/rows.h"
 #include "db/transaction.h"
@@ -66,7 +67,7 @@ QString shortestText(double value)
 }
 
 ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersionId, const QString& outputFolder,
-                             const AnalysisProgress& progress)
+                             const AnalysisProgress& progress, int jobs)
 {
     ScreeningResult result;
     Platform& ui = app.ui();
@@ -102,6 +103,7 @@ ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersio
     ui.setStatusText(QStringLiteral("Running Screening Analysis.....PLEASE WAIT"));
     ui.processEvents();
 
+    DispersionRuns dispersionRuns(app, jobs);
     const StepOutcome traffic = runTrafficOnce(app, trafficId);
     result.cancelled = traffic.cancelled;
     if (!traffic.cancelled && !traffic.problem.isEmpty())
@@ -109,42 +111,60 @@ ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersio
     QString error;
     if (traffic.ok() && !runfiles::writeDispersionRunFilesBare(app, &error))
         result.failure = QStringLiteral("The run files cannot be written: %1").arg(error);
+    if (traffic.ok() && result.failure.isEmpty())
+        result.failure = dispersionRuns.prepareFolders();
     if (result.failure.isEmpty() && !result.cancelled) {
+        QList<std::optional<DirectionRun>> byRun(kScreeningRuns);
+        QStringList copyPaths(kScreeningRuns);
         progress.status(QStringLiteral("Runnning Scenario 1 of %1").arg(kScreeningRuns));
-        for (int run = 0; run < kScreeningRuns && !result.cancelled; ++run) {
+        const auto prepare = [&](int run) {
+            PreparedRun prepared;
+            const int degrees = run * 10;
+            progress.current(QStringLiteral("%1 Degrees").arg(degrees));
+            progress.status(QStringLiteral("Runnning Scenario %1 of %2").arg(run + 1).arg(kScreeningRuns));
+            progress.run(run + 1, kScreeningRuns);
+            if ((result.cancelled = runScope.cancelled())) {
+                prepared.stop = true;
+            } else if (!storeDirection(database, dispersionId, degrees)) {
+                prepared.problem = QStringLiteral("The wind direction could not be stored.");
+            } else {
+                prepared.dispersionId = dispersionId;
+                prepared.copyPath = copyPaths[run] = reportCopyPath(outputFolder, QStringLiteral("S"), degrees, ui);
+            }
+            return prepared;
+        };
+        const auto ended = [&](int run, const StepOutcome& dispersion) {
+            if (dispersion.cancelled) {
+                result.cancelled = true;
+                return false;
+            }
+            // The same scenario fails the same way for every direction.
+            if (dispersion.inputNotWritten) {
+                result.failure = dispersion.problem;
+                return false;
+            }
             DirectionRun direction;
             direction.degrees = run * 10;
-            progress.current(QStringLiteral("%1 Degrees").arg(direction.degrees));
-            progress.status(QStringLiteral("Runnning Scenario %1 of %2").arg(run + 1).arg(kScreeningRuns));
-            if ((result.cancelled = runScope.cancelled()))
-                break;
-            if (!storeDirection(database, dispersionId, direction.degrees)) {
-                direction.problem = QStringLiteral("The wind direction could not be stored.");
-            } else {
-                const QString copyPath = reportCopyPath(outputFolder, QStringLiteral("S"), direction.degrees, ui);
-                const StepOutcome dispersion = runDispersionAndCopy(app, dispersionId, copyPath);
-                result.cancelled = dispersion.cancelled;
-                if (dispersion.cancelled)
-                    break;
-                // The same scenario fails the same way for every direction.
-                if (dispersion.inputNotWritten) {
-                    result.failure = dispersion.problem;
-                    break;
-                }
-                direction.problem = dispersion.problem;
-                if (dispersion.ok()) {
-                    direction.copyPath = copyPath;
-                    ++result.reportCount;
-                    direction.highest = highestConcentrationInFile(copyPath);
-                    if (direction.highest && *direction.highest > result.maximum.value_or(0.0)) {
-                        result.maximum = direction.highest;
-                        result.maximumDirection = direction.degrees;
-                    }
-                }
+            direction.problem = dispersion.problem;
+            if (dispersion.ok()) {
+                direction.copyPath = copyPaths.at(run);
+                ++result.reportCount;
+                direction.highest = highestConcentrationInFile(direction.copyPath);
             }
             if (!direction.problem.isEmpty())
                 progress.status(QStringLiteral("%1 Degrees: %2").arg(direction.degrees).arg(direction.problem));
-            result.runs.append(direction);
+            byRun[run] = direction;
+            return true;
+        };
+        dispersionRuns.runAll(kScreeningRuns, prepare, ended);
+        for (const std::optional<DirectionRun>& direction : byRun) {
+            if (!direction)
+                continue;
+            result.runs.append(*direction);
+            if (direction->highest && *direction->highest > result.maximum.value_or(0.0)) {
+                result.maximum = direction->highest;
+                result.maximumDirection = direction->degrees;
+            }
         }
     }
 

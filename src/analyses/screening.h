@@ -35,10 +35,10 @@ struct ScreeningResult {
 };
 
 // Runs the analysis for the two scenarios with the report copies going to
-// `outputFolder`. The scenario's own stored wind directions are put back when
-// it ends, however it ends.
+// `outputFolder`, `jobs` dispersion runs at a time. The scenario's own stored
+// wind directions are put back when it ends, however it ends.
 ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersionId, const QString& outputFolder,
-                             const AnalysisProgress& progress = {});
+                             const AnalysisProgress& progress = {}, int jobs = 1);
 
 // A concentration or direction as its shortest decimal text (250, 1.5).
 QString shortestText(double value);

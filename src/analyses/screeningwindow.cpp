@@ -80,6 +80,7 @@ ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QStri
     m_current = makeBox("txtdispmname", QStringLiteral("Current Wind Direction under Run"), &currentLabel);
     m_start = makeBox("txtstart", QStringLiteral("Start Time"), &startLabel);
     m_status = makeBox("txtstatus", QStringLiteral("Status"), &statusLabel);
+    m_runPanel = new AnalysisRunPanel(m_app);
     auto* progress = new QGridLayout;
     progress->addWidget(currentLabel, 0, 0);
     progress->addWidget(m_current, 0, 1);
@@ -129,6 +130,7 @@ ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QStri
     layout->addLayout(scenarios);
     layout->addWidget(folderFrame);
     layout->addLayout(progress);
+    layout->addWidget(m_runPanel);
     layout->addWidget(results);
     layout->addLayout(pictureRow, 1);
     layout->addWidget(buttons);
@@ -153,14 +155,14 @@ void ScreeningWindow::run()
     m_start->setText(startTimeText(m_app));
     setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
     m_running = true;
+    m_runPanel->setRunning(true);
     findChild<QPushButton*>(QStringLiteral("cmdsavepicture"))->setEnabled(false);
     findChild<QPushButton*>(QStringLiteral("cmdexportcsv"))->setEnabled(false);
-    AnalysisProgress progress;
-    progress.showStatus = [this](const QString& text) { m_status->setText(text); };
-    progress.showCurrent = [this](const QString& text) { m_current->setText(text); };
+    const AnalysisProgress progress = m_runPanel->progressIn(m_status, m_current);
     m_result = runScreening(m_app, chosenId(m_traffic, m_trafficIds), chosenId(m_dispersion, m_dispersionIds),
                             m_folder->text(), progress);
     m_running = false;
+    m_runPanel->setRunning(false);
     setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
     showResult();
 }

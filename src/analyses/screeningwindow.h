@@ -8,6 +8,9 @@
 
 class QComboBox;
 class QLineEdit;
+namespace quarvo::analyses {
+class AnalysisRunPanel;
+}
 
 namespace quarvo::analyses {
 
@@ -42,6 +45,7 @@ private:
     QLineEdit* m_maxWind = nullptr;
     ScreeningPlot* m_plot = nullptr;
     ScreeningResult m_result;
+    AnalysisRunPanel* m_runPanel = nullptr;
     bool m_running = false;
 };
 

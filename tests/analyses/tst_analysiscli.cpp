@@ -33,20 +33,29 @@ Result runCli(const QStringList& args)
 class AnalysisCliTest : public QObject {
     Q_OBJECT
 private slots:
+    void screenPrintsEveryDirection_data();
     void screenPrintsEveryDirection();
     void multiHourPrintsTheCopies();
     void convertOutputReportsTheConverter();
 };
 
+void AnalysisCliTest::screenPrintsEveryDirection_data()
+{
+    QTest::addColumn<QString>("jobs");
+    QTest::newRow("one after the other") << "1";
+    QTest::newRow("three at once") << "3";
+}
+
 void AnalysisCliTest::screenPrintsEveryDirection()
 {
+    QFETCH(QString, jobs);
     test::TestDatabase db;
     const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
     QVERIFY(QDir(db.folder()).mkpath("copies"));
     const QString csv = db.folder() + "/screen.csv";
     const Result r = runCli({"screen", "--app-dir", db.folder(), "--traffic-id", QString::number(study.trafficId),
                              "--dispersion-id", QString::number(study.dispersionIds[0]), "--out-dir",
-                             db.folder() + "/copies", "--pause-ms", "0", "--csv", csv});
+                             db.folder() + "/copies", "--pause-ms", "0", "--csv", csv, "--jobs", jobs});
     QVERIFY2(r.status == 0, qPrintable(r.errors));
     QCOMPARE(r.lines.size(), 37);
     const QRegularExpression line("^(\\d+) ([-0-9.e]+) (S(\\d+)-\\d+\\.out)$");
@@ -86,6 +95,11 @@ void AnalysisCliTest::multiHourPrintsTheCopies()
         runCli({"multi-hour", "--app-dir", db.folder(), "--traffic-id", "1", "--dispersion-ids", "999"});
     QCOMPARE(unknown.status, 1);
     QVERIFY(unknown.errors.contains("No dispersion scenario has the id 999."));
+
+    const Result noJobs = runCli({"multi-hour", "--app-dir", db.folder(), "--traffic-id", "1", "--dispersion-ids", "1",
+                                  "--jobs", "0"});
+    QCOMPARE(noJobs.status, 2);
+    QVERIFY2(noJobs.errors.contains("--jobs must be a whole number from 1 to 32"), qPrintable(noJobs.errors));
 }
 
 void AnalysisCliTest::convertOutputReportsTheConverter()

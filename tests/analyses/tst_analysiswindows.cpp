@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -24,6 +25,7 @@ class AnalysisWindowsTest : public QObject {
 private slots:
     void screeningShowsTheResult();
     void multiSimRunsTheCheckedEntries();
+    void progressShowsTheRunAndCancels();
     void trafficOutputBrowseAndConvert();
 };
 
@@ -80,6 +82,46 @@ void AnalysisWindowsTest::multiSimRunsTheCheckedEntries()
     const QStringList copies = QDir(db.folder()).entryList({"M*.out"}, QDir::Files, QDir::Name);
     QCOMPARE(copies.size(), 2);
     QVERIFY(copies.at(0).startsWith("M2-") && copies.at(1).startsWith("M5-"));
+}
+
+void AnalysisWindowsTest::progressShowsTheRunAndCancels()
+{
+    test::TestDatabase db;
+    const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
+    // The third model run waits until it is ended.
+    const QString script = db.folder() + "/disperse.exe";
+    QFile::remove(script);
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nn=$(cat count 2>/dev/null || echo 0); n=$((n+1)); echo $n > count\n"
+               "if [ $n -ge 3 ]; then sleep 30; fi\necho ' report' > quarvo.out\n");
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+
+    ScreeningWindow window(db.state(), {});
+    auto* bar = window.findChild<QProgressBar*>("runprogress");
+    auto* cancel = window.findChild<QPushButton*>("cmdcancelrun");
+    QVERIFY(bar && cancel);
+    QCOMPARE(bar->accessibleName(), QStringLiteral("Run progress"));
+    QVERIFY(!cancel->isEnabled());
+    QString seen;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &window, [&] {
+        if (bar->text() == "Run 3 of 36" && cancel->isEnabled() && seen.isEmpty()) {
+            seen = bar->text();
+            QTimer::singleShot(200, cancel, &QPushButton::click);
+        }
+    });
+    watch.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    window.findChild<QPushButton*>("cmdrun")->click();
+    QVERIFY(clock.elapsed() < 20000);
+    QCOMPARE(seen, QStringLiteral("Run 3 of 36"));
+    QVERIFY(!cancel->isEnabled());
+    QVERIFY2(db.platform().messages.value(0).startsWith("Screening analysis stopped: the result is incomplete."),
+             qPrintable(db.platform().messages.value(0)));
+    QCOMPARE(db.rows("SELECT DISTINCT amb_winddirection FROM met_data"), QStringList{"270"});
 }
 
 void AnalysisWindowsTest::trafficOutputBrowseAndConvert()

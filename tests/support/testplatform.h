@@ -5,6 +5,7 @@
 #include "platform/coreplatform.h"
 
 #include <QQueue>
+#include <QRandomGenerator>
 #include <QStringList>
 
 namespace quarvo::test {
@@ -50,6 +51,10 @@ public:
     void setStatusText(const QString& text) override { statusTexts << text; }
     bool pause(int) override { return true; }
     QDate today() const override { return fixedToday; }
+    // The same sequence in every test run, and again after seedRandom().
+    quint32 randomNumber() override { return random.generate(); }
+    void seedRandom(quint32 seed) { random.seed(seed); }
+    QRandomGenerator random{20261212};
 
     void clear()
     {

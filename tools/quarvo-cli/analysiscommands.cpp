@@ -23,6 +23,9 @@ QString outputFolderOf(const CommandLine& args, const QString& appDir)
     return (given.isEmpty() ? appDir : QFileInfo(given).absoluteFilePath()) + QLatin1Char('/');
 }
 
+// How many dispersion runs go at once, each in a worker folder of its own.
+int jobsOf(const CommandLine& args) { return args.wholeNumber(QStringLiteral("jobs"), 1, 32, 1); }
+
 // screen: what Run Screening does for the two scenarios.
 int screenCommand(const CommandLine& args)
 {
@@ -31,11 +34,12 @@ int screenCommand(const CommandLine& args)
     const qint16 dispersionId = args.scenarioId(QStringLiteral("dispersion-id"));
     const int pauseMs = args.wholeNumber(QStringLiteral("pause-ms"), 0, 3600000, 0);
     const QString csv = args.value(QStringLiteral("csv"));
+    const int jobs = jobsOf(args);
     Session session(appDir, appDir + QStringLiteral("/quarvo.db"));
     session.state().launchPauseMs = pauseMs;
     const RunGuard guard(session.platform(), 0);
     const ScreeningResult result =
-        runScreening(session.state(), trafficId, dispersionId, outputFolderOf(args, appDir));
+        runScreening(session.state(), trafficId, dispersionId, outputFolderOf(args, appDir), {}, jobs);
     if (result.refused)
         return Refused; // the reason went to stderr
     for (const DirectionRun& run : result.runs)
@@ -63,6 +67,7 @@ int multiHourCommand(const CommandLine& args)
     const QString appDir = appDirOf(args);
     const qint16 trafficId = args.scenarioId(QStringLiteral("traffic-id"));
     const int pauseMs = args.wholeNumber(QStringLiteral("pause-ms"), 0, 3600000, 0);
+    const int jobs = jobsOf(args);
     QSet<int> wanted;
     for (const QString& word : args.value(QStringLiteral("dispersion-ids")).split(QLatin1Char(','))) {
         bool ok = false;
@@ -88,7 +93,7 @@ int multiHourCommand(const CommandLine& args)
         return Refused;
     }
     const RunGuard guard(session.platform(), 0);
-    const MultiHourResult result = runMultiHour(session.state(), trafficId, entries, outputFolderOf(args, appDir));
+    const MultiHourResult result = runMultiHour(session.state(), trafficId, entries, outputFolderOf(args, appDir), {}, jobs);
     if (result.refused)
         return Refused;
     for (const EntryRun& run : result.runs)
@@ -126,9 +131,9 @@ QList<CommandEntry> analysisCommands()
 {
     return {
         {"screen",
-         "screen --app-dir DIR --traffic-id T --dispersion-id D [--out-dir DIR2] [--pause-ms MS] [--csv FILE]",
+         "screen --app-dir DIR --traffic-id T --dispersion-id D [--out-dir DIR2] [--pause-ms MS] [--csv FILE] [--jobs N]",
          screenCommand},
-        {"multi-hour", "multi-hour --app-dir DIR --traffic-id T --dispersion-ids D1,D2,... [--out-dir DIR2] [--pause-ms MS]",
+        {"multi-hour", "multi-hour --app-dir DIR --traffic-id T --dispersion-ids D1,D2,... [--out-dir DIR2] [--pause-ms MS] [--jobs N]",
          multiHourCommand},
         {"convert-output", "convert-output --app-dir DIR --file F", convertOutputCommand},
     };
