@@ -2,13 +2,20 @@
 # Wall time of quarvo-cli screen and multi-hour (pause 0) against the summed
 # run times of the model programs they start, measured in the same run: each
 # program of a scratch application folder is wrapped by a small program that
-# adds the wrapped program's run time to a log. Run by hand:  bench/analysis_timing.sh [APP_DIR]
+# adds the wrapped program's run time to a log. Then the speed-up of
+# screen --jobs 2 over --jobs 1 (median wall time of RUNS runs each).
+# Run by hand:  bench/analysis_timing.sh [APP_DIR] [RUNS]
 set -eu
 app=$(cd "${1:-build/app}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$app/quarvo-cli" "$work/"
-"$work/quarvo-cli" init-db "$work/quarvo.db" >/dev/null
+# QUARVO_BENCH_DB names a scenario database to measure instead of the sample study.
+if [ -n "${QUARVO_BENCH_DB:-}" ]; then
+    cp "$QUARVO_BENCH_DB" "$work/quarvo.db"
+else
+    "$work/quarvo-cli" init-db "$work/quarvo.db" >/dev/null
+fi
 cp "$app"/*.dat "$work/" 2>/dev/null || true
 # The wrapper is a small C program, so that timing a run costs no shell or
 # date process: what it adds to the analysis' wall time counts against it.
@@ -20,10 +27,12 @@ cat > "$work/timed.c" <<'C'
 #include <time.h>
 #include <unistd.h>
 int main(int argc, char** argv) {
+    /* The real program and the log are in the scratch folder, also for a
+       run from a worker folder that holds a copy of this wrapper. */
     char real[4096], log[4096];
-    snprintf(real, sizeof real, "%s.real", argv[0]);
-    char* slash = strrchr(argv[0], '/');
-    snprintf(log, sizeof log, "%.*sprogram_times.log", slash ? (int)(slash - argv[0] + 1) : 0, argv[0]);
+    const char* slash = strrchr(argv[0], '/');
+    snprintf(real, sizeof real, "%s/%s.real", WORK, slash ? slash + 1 : argv[0]);
+    snprintf(log, sizeof log, "%s/program_times.log", WORK);
     struct timespec t0, t1;
     clock_gettime(CLOCK_MONOTONIC, &t0);
     pid_t pid = fork();
@@ -36,7 +45,7 @@ int main(int argc, char** argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 C
-cc -O2 -o "$work/timed" "$work/timed.c"
+cc -O2 -DWORK="\"$work\"" -o "$work/timed" "$work/timed.c"
 for program in netsim convert disperse; do
     cp "$app/$program.exe" "$work/$program.exe.real"
     cp "$work/timed" "$work/$program.exe"
@@ -62,3 +71,21 @@ measure() { # NAME COMMAND...
 measure screen "$work/quarvo-cli" screen --app-dir "$work" --traffic-id "$traffic" --dispersion-id "$dispersion" --pause-ms 0
 measure multi-hour "$work/quarvo-cli" multi-hour --app-dir "$work" --traffic-id "$traffic" \
     --dispersion-ids "$dispersion" --pause-ms 0
+measure "screen --jobs 2" "$work/quarvo-cli" screen --app-dir "$work" --traffic-id "$traffic" --dispersion-id "$dispersion" \
+    --pause-ms 0 --jobs 2
+
+runs=${2:-5}
+median_wall() { # JOBS
+    for _ in $(seq "$runs"); do
+        local t0 t1
+        t0=$(now)
+        "$work/quarvo-cli" screen --app-dir "$work" --traffic-id "$traffic" --dispersion-id "$dispersion" --pause-ms 0 \
+            --jobs "$1" >/dev/null 2>&1
+        t1=$(now)
+        echo $((t1 - t0))
+    done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+serial=$(median_wall 1)
+parallel=$(median_wall 2)
+awk -v s="$serial" -v p="$parallel" -v n="$runs" 'BEGIN {
+    printf "screen median of %d: --jobs 1 %.1f ms, --jobs 2 %.1f ms; speed-up %.2f\n", n, s / 1e6, p / 1e6, s / p }'

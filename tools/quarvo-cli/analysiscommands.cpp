@@ -42,11 +42,14 @@ int screenCommand(const CommandLine& args)
         runScreening(session.state(), trafficId, dispersionId, outputFolderOf(args, appDir), {}, jobs);
     if (result.refused)
         return Refused; // the reason went to stderr
-    for (const DirectionRun& run : result.runs)
+    for (const DirectionRun& run : result.runs) {
         printLine(QStringLiteral("%1 %2 %3")
                       .arg(run.degrees)
                       .arg(run.highest ? shortestText(*run.highest) : QStringLiteral("-"))
                       .arg(run.copyPath.isEmpty() ? QStringLiteral("-") : QFileInfo(run.copyPath).fileName()));
+        if (!run.problem.isEmpty())
+            printError(QStringLiteral("%1 Degrees: %2").arg(run.degrees).arg(run.problem));
+    }
     if (result.maximum)
         printLine(QStringLiteral("maximum %1 at %2").arg(shortestText(*result.maximum)).arg(result.maximumDirection));
     else
@@ -96,9 +99,12 @@ int multiHourCommand(const CommandLine& args)
     const MultiHourResult result = runMultiHour(session.state(), trafficId, entries, outputFolderOf(args, appDir), {}, jobs);
     if (result.refused)
         return Refused;
-    for (const EntryRun& run : result.runs)
+    for (const EntryRun& run : result.runs) {
         if (!run.copyPath.isEmpty())
             printLine(run.copyPath);
+        if (!run.problem.isEmpty())
+            printError(QStringLiteral("Scenario %1: %2").arg(run.position).arg(run.problem));
+    }
     if (!guard.reason().isEmpty())
         printError(guard.reason());
     return result.complete() && result.reportCount == result.checkedCount ? Ok : Refused;
