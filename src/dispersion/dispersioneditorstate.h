@@ -3,6 +3,7 @@
 // boxes, the record and emission lists, the child row sets, the derived
 // intersection geometry and the modes the store's operations depend on.
 
+#include "editing/editorcontroller.h"
 #include "defaultrows.h"
 #include "dispersionrowsets.h"
 #include "receptorplacement.h"
@@ -65,18 +66,14 @@ struct EmissionList {
 // The boxes a failed save check puts the focus on.
 enum class DispersionBox { None, RecordName, TimePeriods, Receptors, LaneWidth };
 
-struct DispersionEditorState {
+struct DispersionEditorState : editing::EditorModes {
     DispersionMainBoxes boxes;
     RecordList records;
     EmissionList emissions;
     bool mobile6 = false; // the "Mobile6" option; "Mobile5" otherwise
     DispersionRowSets rowSets;
 
-    bool newScenarioMode = false;
     qint16 copySource = 0;
-    bool importing = false;
-    bool changed = false;
-    bool closing = false;
     bool mainBoxesLocked = false; // Save As: only the record name and title can be typed
 
     int savedReceptorCount = 0;

@@ -23,7 +23,6 @@ using dispersion::ChildTable;
 
 namespace {
 
-const char* const kSaveChangesQuestion = "Do you want to save changes?";
 const char* const kEmissionWindow = "frmEmission";
 
 
@@ -343,7 +342,7 @@ void DispersionWindow::onTabChanged(int index)
     const int leaving = m_currentTab;
     // The tab being left stays in view while its changes are offered.
     m_tabs->setCurrentIndex(leaving);
-    if (offerPendingChanges(leaving)) {
+    if (m_controller.offerPendingChanges(leaving)) {
         m_tabs->setCurrentIndex(index);
         m_currentTab = index;
     } else {
@@ -355,20 +354,10 @@ void DispersionWindow::onTabChanged(int index)
     m_tabGuard = false;
 }
 
-bool DispersionWindow::offerPendingChanges(int tab)
+void DispersionWindow::finishEditing(int tab)
 {
     for (editing::GridView* grid : gridsOfTab(tab))
         grid->finishEditing();
-    if (!m_state.changed)
-        return true;
-    if (m_app.ui().askYesNo(QString::fromLatin1(kSaveChangesQuestion))) {
-        if (!saveTab(tab))
-            return false;
-    } else {
-        dropTab(tab);
-    }
-    m_state.changed = false;
-    return true;
 }
 
 bool DispersionWindow::saveTab(int tab)
@@ -405,9 +394,7 @@ void DispersionWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_state.closing = true;
-    if (!offerPendingChanges(m_currentTab)) {
-        m_state.closing = false;
+    if (!m_controller.mayClose(m_currentTab)) {
         focusBox(m_refusedBox);
         event->ignore();
         return;

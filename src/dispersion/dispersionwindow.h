@@ -89,7 +89,7 @@ private:
     void onTabChanged(int index);
     // The pending-change question for the tab being left; false when its
     // Save was refused, so the tab stays.
-    bool offerPendingChanges(int tab);
+    void finishEditing(int tab);
     bool saveTab(int tab);
     void dropTab(int tab);
     QList<editing::GridView*> gridsOfTab(int tab) const;
@@ -106,6 +106,9 @@ private:
     std::function<void(const QString&)> m_openWindow;
     DispersionStore m_store;
     DispersionEditorState m_state;
+    editing::EditorController m_controller{m_app, m_state,
+                                           {[this](int tab) { finishEditing(tab); }, [this](int tab) { return saveTab(tab); },
+                                            [this](int tab) { dropTab(tab); }}};
 
     QComboBox* m_records = nullptr;
     QComboBox* m_emissions = nullptr;

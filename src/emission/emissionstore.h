@@ -6,6 +6,7 @@
 // EmissionEditorState and calls these operations; every message and question
 // goes through the platform.
 
+#include "editing/editorcontroller.h"
 #include "emissionrates.h"
 #include "traffic/trafficeditorstate.h"
 
@@ -42,18 +43,14 @@ struct EmissionBoxes {
 // The boxes a failed save check puts the focus on.
 enum class EmissionBox { None, RecordName, Temperatures, InputFile };
 
-struct EmissionEditorState {
+struct EmissionEditorState : editing::EditorModes {
     EmissionBoxes boxes;
     RecordList records;
     QString loadedName; // the record name as stored; decides read-only
     qint32 loadedId = 0; // 0: no scenario loaded
     int savedTemperatures = 0;
 
-    bool newScenarioMode = false;
     qint32 copySource = 0; // Save As
-    bool importing = false;
-    bool closing = false;
-    bool changed = false;
 };
 
 struct EmissionSaveResult {

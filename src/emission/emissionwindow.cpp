@@ -22,7 +22,6 @@ namespace quarvo {
 
 namespace {
 
-const char* const kSaveQuestion = "Do you want to save changes?";
 const FileFilter kEmissionFilter{QStringLiteral("Emission Input Files (*.dat)|*.dat")};
 
 QDateEdit* makeDatePicker(const char* objectName, const QString& accessibleName)
@@ -352,18 +351,10 @@ void EmissionWindow::browse()
         m_fileToRead->setText(chosen);
 }
 
-bool EmissionWindow::offerPendingChanges(int tab)
+void EmissionWindow::dropTab(int tab)
 {
-    if (!m_state.changed)
-        return true;
-    bool ok = true;
-    if (m_app.ui().askYesNo(QString::fromLatin1(kSaveQuestion)))
-        ok = saveTab(tab);
-    else if (tab == 1)
+    if (tab == 1)
         currentGrid()->dropPending();
-    if (ok)
-        m_state.changed = false;
-    return ok;
 }
 
 void EmissionWindow::changeTab(int tab)
@@ -373,7 +364,7 @@ void EmissionWindow::changeTab(int tab)
     const int leaving = m_currentTab;
     m_tabs->blockSignals(true);
     m_tabs->setCurrentIndex(leaving);
-    const bool left = offerPendingChanges(leaving);
+    const bool left = m_controller.offerPendingChanges(leaving);
     if (left) {
         m_currentTab = tab;
         m_tabs->setCurrentIndex(tab);
@@ -394,9 +385,7 @@ void EmissionWindow::focusBox(EmissionBox box)
 
 void EmissionWindow::closeEvent(QCloseEvent* event)
 {
-    m_state.closing = true;
-    if (!offerPendingChanges(m_currentTab)) {
-        m_state.closing = false;
+    if (!m_controller.mayClose(m_currentTab)) {
         event->ignore();
         return;
     }

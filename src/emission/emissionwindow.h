@@ -46,6 +46,7 @@ private:
     void newScenario();
     void save();
     bool saveTab(int tab);
+    void dropTab(int tab);
     void saveAs();
     void deleteOrCancel();
     void getFromFile();
@@ -53,12 +54,13 @@ private:
     void browse();
     void changeTab(int tab);
     // The question for unsaved changes of a tab; false when a Yes could not save.
-    bool offerPendingChanges(int tab);
     void focusBox(EmissionBox box);
     void showRequestedScenario(qint32 id);
 
     EmissionStore m_store;
     EmissionEditorState m_state;
+    editing::EditorController m_controller{m_app, m_state,
+                                           {{}, [this](int tab) { return saveTab(tab); }, [this](int tab) { dropTab(tab); }}};
     int m_currentTab = 0;
     bool m_showing = false; // the window fills its controls: no edit flags
     bool m_working = false; // a command of this window runs

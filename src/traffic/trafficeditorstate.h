@@ -2,6 +2,7 @@
 // What the traffic editor holds for the scenario it shows: the texts of its
 // boxes, the record lists and the modes the store's operations depend on.
 
+#include "editing/editorcontroller.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -68,15 +69,11 @@ struct RecordList {
 // The boxes a failed save check puts the focus on.
 enum class TrafficBox { None, RecordName, TimeStep, TimePeriods, RandomSeed1, RandomSeed2 };
 
-struct TrafficEditorState {
+struct TrafficEditorState : editing::EditorModes {
     TrafficMainBoxes boxes;
     VehicleBoxes vehicle;
     RecordList records;
 
-    bool newScenarioMode = false;
-    bool importing = false;
-    bool closing = false;
-    bool changed = false;
     qint16 copySource = 0;
     int savedPeriods = 0;
     qint16 savedTimeStep = 0;

@@ -30,7 +30,6 @@ namespace quarvo {
 
 namespace {
 
-const char* const kSaveChangesQuestion = "Do you want to save changes?";
 
 constexpr int kVehicleTab = 6;
 constexpr int kControlsTab = 5;
@@ -224,7 +223,7 @@ QList<TrafficGridView*> TrafficWindow::gridsOfTab(int tab) const
 void TrafficWindow::chooseRecord(int index)
 {
     // Unsaved edits are offered for saving before another scenario replaces them.
-    if (!offerPendingChanges(m_state.currentTab)) {
+    if (!m_controller.offerPendingChanges(m_state.currentTab)) {
         m_filling = true;
         m_records->setCurrentIndex(m_state.records.selected);
         m_filling = false;
@@ -344,7 +343,7 @@ void TrafficWindow::onTabChanged(int index)
         return;
     m_tabGuard = true;
     const int leaving = m_state.currentTab;
-    if (!offerPendingChanges(leaving)) {
+    if (!m_controller.offerPendingChanges(leaving)) {
         // Save refused the tab's values: the tab stays so that they can be mended.
         m_tabs->setCurrentIndex(leaving);
         focusBox(m_refusedBox);
@@ -358,20 +357,10 @@ void TrafficWindow::onTabChanged(int index)
     m_tabGuard = false;
 }
 
-bool TrafficWindow::offerPendingChanges(int tab)
+void TrafficWindow::finishEditing(int tab)
 {
     for (TrafficGridView* grid : gridsOfTab(tab))
         grid->finishEditing();
-    if (!m_state.changed)
-        return true;
-    if (m_app.ui().askYesNo(QString::fromLatin1(kSaveChangesQuestion))) {
-        if (!saveTab(tab))
-            return false;
-    } else {
-        dropTab(tab);
-    }
-    m_state.changed = false;
-    return true;
 }
 
 bool TrafficWindow::saveTab(int tab)
@@ -447,9 +436,7 @@ void TrafficWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_state.closing = true;
-    if (!offerPendingChanges(m_state.currentTab)) {
-        m_state.closing = false;
+    if (!m_controller.mayClose(m_state.currentTab)) {
         focusBox(m_refusedBox);
         event->ignore();
         return;

@@ -85,7 +85,7 @@ private:
     void onTabChanged(int index);
     // The pending-change question for the tab being left; false when its
     // Save was refused, so the tab stays.
-    bool offerPendingChanges(int tab);
+    void finishEditing(int tab);
     bool saveTab(int tab);
     void dropTab(int tab);
     bool commitGrids(int tab);
@@ -105,6 +105,9 @@ private:
     ChildWindowHost& m_host;
     TrafficStore m_store;
     TrafficEditorState m_state;
+    editing::EditorController m_controller{m_app, m_state,
+                                           {[this](int tab) { finishEditing(tab); }, [this](int tab) { return saveTab(tab); },
+                                            [this](int tab) { dropTab(tab); }}};
 
     QComboBox* m_records = nullptr;
     QLineEdit* m_inputFileBox = nullptr;
