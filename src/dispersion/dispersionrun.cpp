@@ -3,7 +3,6 @@
 #include "core/appcontext.h"
 #include "db/fieldrules.h"
 #include "db/rows.h"
-#include "runs/launcher.h"
 #include "runs/runfiles.h"
 
 #include <QDir>
@@ -12,16 +11,6 @@
 namespace quarvo {
 
 namespace {
-
-const char* const kReadyText = "QUARVO Version 1.0";
-
-class NoView : public DispersionRunView {
-public:
-    void setRunControlsEnabled(bool) override {}
-    void setRunFile(const QString&) override {}
-    void showProgress() override {}
-    void closeProgress() override {}
-};
 
 bool isFileIn(const QString& folder, const QString& name)
 {
@@ -40,19 +29,8 @@ QString missingDispersionInput(const AppContext& app, const QString& lu92File, c
     return QString();
 }
 
-DispersionRunResult runDispersion(AppContext& app, DispersionRunView* view, qint16 dispersionId)
+QString checkDispersionRun(AppContext& app, qint16 dispersionId)
 {
-    NoView noView;
-    DispersionRunView& v = view ? *view : noView;
-    Platform& ui = app.ui();
-    DispersionRunResult result;
-    result.reportPath = app.appFile(QString::fromLatin1(runfiles::kDispersionReport));
-    const auto refuse = [&](const QString& message) {
-        result.failure = message;
-        ui.message(message);
-        return result;
-    };
-
     // The files checked are the ones the input file will name: those of the
     // stored scenario, which is what the run writes.
     bool ran = false;
@@ -60,71 +38,57 @@ DispersionRunResult runDispersion(AppContext& app, DispersionRunView* view, qint
                                     QStringLiteral("SELECT lu92_file, emission_file FROM DISPERSION_MODEL "
                                                    "WHERE dispersion_id = ?"),
                                     {dispersionId}, &ran);
+    QString refusal;
     if (!ran)
-        return refuse(QString::fromLatin1(kDispersionReadFailedMessage));
-    if (names.isEmpty())
-        return refuse(QString::fromLatin1(kNoValidDataMessage));
-    const QString missing =
-        missingDispersionInput(app, fields::storedText(names.first()[0]), fields::storedText(names.first()[1]));
-    if (!missing.isEmpty())
-        return refuse(missing);
+        refusal = QString::fromLatin1(kDispersionReadFailedMessage);
+    else if (names.isEmpty())
+        refusal = QString::fromLatin1(kNoValidDataMessage);
+    else
+        refusal = missingDispersionInput(app, fields::storedText(names.first()[0]), fields::storedText(names.first()[1]));
+    if (!refusal.isEmpty())
+        app.ui().message(refusal);
+    return refusal;
+}
 
-    const RunFolderLock folderLock(app.appFolder);
-    if (!folderLock.acquired())
-        return refuse(folderLock.refusal());
-
-    v.setRunControlsEnabled(false);
-    v.showProgress();
-    ui.setStatusText(QStringLiteral("Running Dispersion Scenario.....PLEASE WAIT"));
-    app.setCurrentDispersionId(dispersionId);
-
-    auto finish = [&] {
-        v.setRunControlsEnabled(true);
-        ui.setStatusText(QString::fromLatin1(kReadyText));
-        v.closeProgress();
-        return result;
+ModelRunSteps dispersionRunSteps(AppContext& app, qint16 dispersionId)
+{
+    ModelRunSteps steps;
+    steps.runningText = QStringLiteral("Running Dispersion Scenario.....PLEASE WAIT");
+    steps.outputText = QStringLiteral("Writing Output.....PLEASE WAIT");
+    steps.makeCurrent = [&app, dispersionId] { app.setCurrentDispersionId(dispersionId); };
+    steps.writeInput = [&app, dispersionId](QString* failure) {
+        const DispersionWriteOutcome written =
+            writeDispersionInputFile(app, dispersionId, app.appFile(QString::fromLatin1(runfiles::kDispersionInput)));
+        if (written.status == DispersionWriteOutcome::Written)
+            return written.path;
+        *failure = written.message; // already shown by the writer
+        return QString();
     };
-
-    // A scenario that cannot be written stops the run: the model would
-    // otherwise read the input file of an earlier run.
-    const DispersionWriteOutcome written =
-        writeDispersionInputFile(app, dispersionId, app.appFile(QString::fromLatin1(runfiles::kDispersionInput)));
-    if (written.status != DispersionWriteOutcome::Written) {
-        result.failure = written.message; // already shown by the writer
-        return finish();
-    }
-    v.setRunFile(written.path);
-    ui.processEvents();
-
-    QString error;
-    if (!runfiles::writeDispersionRunFiles(app, &error)) {
-        result.failure = QStringLiteral("The dispersion run files cannot be written: %1").arg(error);
-        ui.message(result.failure);
-        return finish();
-    }
-    ui.processEvents();
-
-    const BatchRunResult run = launchAndWait(app, QString::fromLatin1(runfiles::kDispersionBatch),
-                                             {QString::fromLatin1(runfiles::kDispersionReport)});
-    result.modelRan = run.started && run.startFailures.isEmpty() && !run.cancelled;
-    result.cancelled = run.cancelled;
-    result.programFailures = run.programFailures;
-    if (!run.startFailures.isEmpty()) {
-        result.failure = run.startFailures.join(QLatin1Char('\n'));
-        ui.message(result.failure);
-    }
-    // A run that never started leaves the previous report as it was.
-    if (!run.started)
-        return finish();
-
-    ui.setStatusText(QStringLiteral("Writing Output.....PLEASE WAIT"));
-    v.setRunControlsEnabled(true);
-    ui.processEvents();
+    steps.writeRunFiles = [&app](QString* error) { return runfiles::writeDispersionRunFiles(app, error); };
+    steps.runFilesFailure = QStringLiteral("The dispersion run files cannot be written: %1");
+    steps.batchName = QString::fromLatin1(runfiles::kDispersionBatch);
+    steps.staleOutputs = {QString::fromLatin1(runfiles::kDispersionReport)};
+    steps.reportPath = app.appFile(QString::fromLatin1(runfiles::kDispersionReport));
     // The report opens when the model wrote one; an older one was removed
     // as the model started, so none is passed off as this run's.
-    if (QFileInfo::exists(result.reportPath))
-        viewDispersionReport(app);
-    return finish();
+    steps.opensReport = [report = steps.reportPath](const ModelRunResult&) { return QFileInfo::exists(report); };
+    return steps;
+}
+
+DispersionRunResult runDispersion(AppContext& app, DispersionRunView* view, qint16 dispersionId)
+{
+    DispersionRunResult result;
+    result.reportPath = app.appFile(QString::fromLatin1(runfiles::kDispersionReport));
+    result.failure = checkDispersionRun(app, dispersionId);
+    if (!result.failure.isEmpty())
+        return result;
+    ModelRun run(app, view, dispersionRunSteps(app, dispersionId));
+    const ModelRunResult& ran = waitForModelRun(run);
+    result.modelRan = ran.modelRan;
+    result.cancelled = ran.cancelled;
+    result.failure = ran.failure;
+    result.programFailures = ran.programFailures;
+    return result;
 }
 
 void viewDispersionReport(AppContext& app)

@@ -3,7 +3,7 @@
 // emission rates file are there, writes quarvo.dat, the control and batch
 // files, runs the dispersion model and opens its report.
 
-#include "runs/runview.h"
+#include "runs/modelrun.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,8 +32,16 @@ struct DispersionRunResult {
 // the application folder (names relative to it); empty when both are there.
 QString missingDispersionInput(const AppContext& app, const QString& lu92File, const QString& emissionFile);
 
-// Runs the stored scenario `dispersionId`. The files checked are those its
-// input file names. `view` may be null (no window).
+// Why the stored scenario `dispersionId` cannot be run (shown to the user):
+// it cannot be read, or a file its input file names is missing. Empty when
+// it can.
+QString checkDispersionRun(AppContext& app, qint16 dispersionId);
+
+// The steps of a run of the stored scenario `dispersionId`.
+ModelRunSteps dispersionRunSteps(AppContext& app, qint16 dispersionId);
+
+// Checks and runs the stored scenario `dispersionId` and waits for its end.
+// `view` may be null (no window).
 DispersionRunResult runDispersion(AppContext& app, DispersionRunView* view, qint16 dispersionId);
 
 // View Output: the report of the last dispersion run in the text window.

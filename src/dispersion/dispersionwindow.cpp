@@ -286,7 +286,9 @@ void DispersionWindow::writeToFile()
 
 void DispersionWindow::run()
 {
-    runDispersion(m_app, this, qint16(m_state.records.selectedId()));
+    const auto id = qint16(m_state.records.selectedId());
+    if (checkDispersionRun(m_app, id).isEmpty())
+        startModelRun(this, dispersionRunSteps(m_app, id));
 }
 
 void DispersionWindow::viewOutputOrGraphics()

@@ -1,7 +1,6 @@
 #include "trafficrun.h"
 #include "trafficwriter.h"
 #include "core/appcontext.h"
-#include "runs/launcher.h"
 #include "runs/runfiles.h"
 #include "runs/settingsrecord.h"
 
@@ -10,96 +9,64 @@
 namespace quarvo {
 
 namespace {
-
-const char* const kReadyText = "QUARVO Version 1.0";
-
-class NoView : public TrafficRunView {
-public:
-    void setRunControlsEnabled(bool) override {}
-    void setRunFile(const QString&) override {}
-    void showProgress() override {}
-    void closeProgress() override {}
-};
-
+QString appFileOf(const AppContext& app, const char* name) { return app.appFile(QString::fromLatin1(name)); }
 } // namespace
+
+ModelRunSteps trafficRunSteps(AppContext& app, qint16 trafficId, std::shared_ptr<bool> recorded)
+{
+    ModelRunSteps steps;
+    steps.runningText = QStringLiteral("Running Traffic Scenario.....PLEASE WAIT");
+    steps.outputText = QStringLiteral("Writing Output ......PLEASE WAIT");
+    steps.makeCurrent = [&app, trafficId] { app.setCurrentTrafficId(trafficId); };
+    steps.clearsRunFile = true;
+    steps.writeInput = [&app, trafficId](QString* failure) {
+        const TrafficWriteOutcome written =
+            writeTrafficInputFile(app, trafficId, appFileOf(app, runfiles::kNetsimInput));
+        if (written.status == TrafficWriteOutcome::Written)
+            return written.path;
+        *failure = written.message; // already shown by the writer
+        return QString();
+    };
+    steps.writeRunFiles = [&app](QString* error) { return runfiles::writeTrafficRunFiles(app, error); };
+    steps.runFilesFailure = QStringLiteral("The traffic run files cannot be written: %1");
+    steps.batchName = QString::fromLatin1(runfiles::kNetsimBatch);
+    steps.staleOutputs = {QString::fromLatin1(runfiles::kNetsimReport), QString::fromLatin1(runfiles::kTrafficResult),
+                          QString::fromLatin1(runfiles::kTrafficResultBinary)};
+    steps.afterPrograms = [&app, trafficId, recorded] {
+        const bool stored = settings::recordLastTrafficRun(app.database(), trafficId);
+        if (recorded)
+            *recorded = stored;
+        if (!stored)
+            app.ui().message(
+                QStringLiteral("The run could not be recorded as the last traffic run: the database refused the change."));
+    };
+    steps.reportPath = appFileOf(app, runfiles::kNetsimReport);
+    // A report that is not there (the model did not start, or the run was
+    // cancelled before it wrote one) is not opened.
+    steps.opensReport = [report = steps.reportPath](const ModelRunResult& result) {
+        return (result.failure.isEmpty() && !result.cancelled) || QFileInfo::exists(report);
+    };
+    return steps;
+}
 
 TrafficRunResult runTraffic(AppContext& app, TrafficRunView* view, qint16 trafficId)
 {
-    NoView noView;
-    TrafficRunView& v = view ? *view : noView;
-    Platform& ui = app.ui();
+    const auto recorded = std::make_shared<bool>(false);
+    ModelRun run(app, view, trafficRunSteps(app, trafficId, recorded));
+    const ModelRunResult& ran = waitForModelRun(run);
     TrafficRunResult result;
-    result.reportPath = app.appFile(QString::fromLatin1(runfiles::kNetsimReport));
-
-    const RunFolderLock folderLock(app.appFolder);
-    if (!folderLock.acquired()) {
-        result.failure = folderLock.refusal();
-        ui.message(result.failure);
-        return result;
-    }
-
-    v.setRunControlsEnabled(false);
-    v.setRunFile(QString());
-    v.showProgress();
-    ui.setStatusText(QStringLiteral("Running Traffic Scenario.....PLEASE WAIT"));
-    app.setCurrentTrafficId(trafficId);
-
-    auto finish = [&] {
-        v.setRunControlsEnabled(true);
-        ui.setStatusText(QString::fromLatin1(kReadyText));
-        v.closeProgress();
-        return result;
-    };
-
-    const TrafficWriteOutcome written =
-        writeTrafficInputFile(app, trafficId, app.appFile(QString::fromLatin1(runfiles::kNetsimInput)));
-    if (written.status != TrafficWriteOutcome::Written) {
-        result.failure = written.message; // already shown by the writer
-        return finish();
-    }
-    v.setRunFile(written.path);
-
-    QString error;
-    if (!runfiles::writeTrafficRunFiles(app, &error)) {
-        result.failure = QStringLiteral("The traffic run files cannot be written: %1").arg(error);
-        ui.message(result.failure);
-        return finish();
-    }
-    ui.processEvents();
-
-    const BatchRunResult run =
-        launchAndWait(app, QString::fromLatin1(runfiles::kNetsimBatch),
-                      {QString::fromLatin1(runfiles::kNetsimReport), QString::fromLatin1(runfiles::kTrafficResult),
-                       QString::fromLatin1(runfiles::kTrafficResultBinary)});
-    result.modelRan = run.started && run.startFailures.isEmpty() && !run.cancelled;
-    result.cancelled = run.cancelled;
-    result.programFailures = run.programFailures;
-    if (!run.startFailures.isEmpty()) {
-        result.failure = run.startFailures.join(QLatin1Char('\n'));
-        ui.message(result.failure);
-    }
-    // A run that never started leaves the last-run record and the previous
-    // outputs as they were.
-    if (!run.started)
-        return finish();
-
-    ui.setStatusText(QStringLiteral("Writing Output ......PLEASE WAIT"));
-    ui.processEvents();
-    result.recorded = settings::recordLastTrafficRun(app.database(), trafficId);
-    if (!result.recorded)
-        ui.message(QStringLiteral("The run could not be recorded as the last traffic run: the database refused the change."));
-
-    v.setRunControlsEnabled(true);
-    // A report that is not there (the model did not start, or the run was
-    // cancelled before it wrote one) is not opened.
-    if ((result.failure.isEmpty() && !run.cancelled) || QFileInfo::exists(result.reportPath))
-        viewTrafficReport(app);
-    return finish();
+    result.modelRan = ran.modelRan;
+    result.cancelled = ran.cancelled;
+    result.recorded = *recorded;
+    result.reportPath = appFileOf(app, runfiles::kNetsimReport);
+    result.failure = ran.failure;
+    result.programFailures = ran.programFailures;
+    return result;
 }
 
 void viewTrafficReport(AppContext& app)
 {
-    app.ui().showTextFile(app.appFile(QString::fromLatin1(runfiles::kNetsimReport)), false);
+    app.ui().showTextFile(appFileOf(app, runfiles::kNetsimReport), false);
 }
 
 } // namespace quarvo

@@ -3,7 +3,9 @@
 // files, runs the traffic model and the converter, records the run and opens
 // the model's report.
 
-#include "runs/runview.h"
+#include "runs/modelrun.h"
+
+#include <memory>
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,12 @@ struct TrafficRunResult {
     QStringList programFailures;
 };
 
-// Runs the scenario `trafficId`. `view` may be null (no window).
+// The steps of a run of the scenario `trafficId`; `recorded` (when given)
+// tells whether the run was recorded as the last traffic run.
+ModelRunSteps trafficRunSteps(AppContext& app, qint16 trafficId, std::shared_ptr<bool> recorded = {});
+
+// Runs the scenario `trafficId` and waits for its end. `view` may be null
+// (no window).
 TrafficRunResult runTraffic(AppContext& app, TrafficRunView* view, qint16 trafficId);
 
 // View Output: the report of the last traffic run in the text window.

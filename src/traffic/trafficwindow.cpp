@@ -286,7 +286,7 @@ void TrafficWindow::writeToFile()
 
 void TrafficWindow::run()
 {
-    runTraffic(m_app, this, qint16(m_state.records.selectedId()));
+    startModelRun(this, trafficRunSteps(m_app, qint16(m_state.records.selectedId())));
 }
 
 void TrafficWindow::viewOutputOrGraphics()

@@ -4,8 +4,8 @@
 
 #include "dispersion/dispersionstore.h"
 #include "dispersion/dispersionwindow.h"
-#include "runs/textfile.h"
 #include "dispersion/dispersionwriter.h"
+#include "runs/textfile.h"
 #include "platform/childwindowhost.h"
 #include "support/trafficfixture.h"
 
@@ -132,6 +132,7 @@ private slots:
     void graphicsSavesReceptorsThenOpensTheView();
     void customizeOpensTheEmissionEditor();
     void getFromFileStoresOrReports();
+    void runChecksThenRunsWhileTheWindowGoesOn();
 };
 
 void DispersionWindowTest::opensOnTheLastScenarioAndFitsTheScreen()
@@ -378,6 +379,37 @@ void DispersionWindowTest::customizeOpensTheEmissionEditor()
     e.click("cmdedit");
     QCOMPARE(e.opened, QStringList{"frmEmission"});
     QCOMPARE(e.db.state().requestedEmissionId(), 7);
+}
+
+void DispersionWindowTest::runChecksThenRunsWhileTheWindowGoesOn()
+{
+    Editor e;
+    e.open();
+    const QString app = e.db.folder();
+    e.click("cmdrun");
+    QCOMPARE(e.db.platform().messages, QStringList{kLu92MissingMessage});
+    const auto progressShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "frmdispersecrun" && window->isVisible())
+                return true;
+        return false;
+    };
+    QVERIFY(!progressShown());
+
+    // Both files the input names are there, but not the model program.
+    QVERIFY(textfile::writeLines(app + "/lu92.bin", {"x"}, nullptr));
+    QVERIFY(e.db.exec("UPDATE DISPERSION_MODEL SET emission_file = 'rates.dat'"));
+    QVERIFY(textfile::writeLines(app + "/rates.dat", {"x"}, nullptr));
+    e.db.platform().clear();
+    e.click("cmdrun");
+    QVERIFY(!e.button("cmdrun")->isEnabled()); // Run returned, and the run goes on
+    QVERIFY(progressShown());
+    QTRY_COMPARE(e.db.platform().messages.size(), 1);
+    QCOMPARE(e.db.platform().messages.first(),
+             QStringLiteral("The program %1/disperse.exe could not be started: it was not found.").arg(app));
+    QTRY_VERIFY(e.button("cmdrun")->isEnabled());
+    QVERIFY(!progressShown());
+    QCOMPARE(e.box("Txtrunfile")->text(), app + "/quarvo.dat");
 }
 
 QTEST_MAIN(DispersionWindowTest)

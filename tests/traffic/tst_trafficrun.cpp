@@ -122,25 +122,24 @@ void TrafficRunTest::writerFailureStopsTheRun()
 
 void TrafficRunTest::runCancelledInItsPauseChangesNothing()
 {
-    struct CancelledInPause : test::TestPlatform {
-        bool pause(int) override { return false; }
-    } platform;
     test::TestDatabase db;
+    db.state().launchPauseMs = 20000;
+    QTimer::singleShot(100, [&db] { db.platform().cancelRun(); });
     const int id = test::createFilledScenario(db);
     const QString app = prepareAppFolder(db, {"netsim.exe", "convert.exe"});
     QVERIFY(db.exec("UPDATE file_locations SET traffic_lastrun = 5"));
     for (const char* output : {"netsim.out", "lu92", "lu92.bin"})
         QVERIFY(textfile::writeLines(app + "/" + output, {"previous run"}, nullptr));
-    db.state().platform = &platform;
-
+    QElapsedTimer clock;
+    clock.start();
     const TrafficRunResult result = runTraffic(db.state(), nullptr, static_cast<qint16>(id));
+    QVERIFY(clock.elapsed() < 15000);
     QVERIFY(result.cancelled);
     QVERIFY(!result.modelRan);
     QCOMPARE(db.rows("SELECT traffic_lastrun FROM file_locations"), QStringList{"5"});
     for (const char* output : {"netsim.out", "lu92", "lu92.bin"})
         QCOMPARE(readLines(app + "/" + output), QStringList{"previous run"});
-    QVERIFY(platform.shownFiles.isEmpty());
-    db.state().platform = &db.platform();
+    QVERIFY(db.platform().shownFiles.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TrafficRunTest)

@@ -655,9 +655,10 @@ void TrafficWindowTest::writeToFileThenRun()
             duringRun << QString("%1:%2").arg(name).arg(e.window->findChild<QPushButton*>(name)->isEnabled());
         duringRun << QString("list:%1").arg(e.records()->isEnabled());
     };
-    e.click("Run");
+    e.click("Run"); // returns at once; the window keeps its events while the run lasts
     QCOMPARE(duringRun, (QStringList{"frmtrafficrun", "closed:0", "cmdrun:0", "cmdsave1:0", "cmdins1:0", "CmdHelp:0",
                                      "cmdgraphics:0", "list:0"}));
+    QTRY_COMPARE(e.db.platform().statusTexts.size(), 3);
     QCOMPARE(e.db.platform().statusTexts, (QStringList{"Running Traffic Scenario.....PLEASE WAIT",
                                                        "Writing Output ......PLEASE WAIT", "QUARVO Version 1.0"}));
     QCOMPARE(e.db.rows("SELECT traffic_lastrun FROM file_locations"), QStringList{QString::number(id)});

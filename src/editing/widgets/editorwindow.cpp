@@ -1,4 +1,5 @@
 #include "editorwindow.h"
+#include "runs/modelrun.h"
 #include "core/appcontext.h"
 #include "core/helptopics.h"
 #include "platform/childplacement.h"
@@ -101,6 +102,15 @@ void EditorWindow::showRunProgress(QWidget* progress, ChildWindowHost& host)
     host.showChild(progress);
     QWidget* frame = progress->isWindow() ? progress : progress->parentWidget();
     frame->move(qRound(4000 / 15.0), qRound(3000 / 15.0));
+}
+
+void EditorWindow::startModelRun(RunView* view, ModelRunSteps steps)
+{
+    if (m_run)
+        return;
+    m_run = new ModelRun(m_app, view, std::move(steps), this);
+    connect(m_run, &ModelRun::finished, m_run, &QObject::deleteLater);
+    m_run->start();
 }
 
 void EditorWindow::closeRunProgress()

@@ -21,6 +21,9 @@ class QPushButton;
 namespace quarvo {
 class AppContext;
 class ChildWindowHost;
+class ModelRun;
+class RunView;
+struct ModelRunSteps;
 }
 
 namespace quarvo::editing {
@@ -63,6 +66,11 @@ protected:
     void showRunProgress(QWidget* progress, ChildWindowHost& host);
     void closeRunProgress();
 
+    // Starts a run of the window's model and returns at once; the view is
+    // told of its steps. Nothing starts while a run of this window is under way.
+    void startModelRun(RunView* view, ModelRunSteps steps);
+    bool modelRunUnderWay() const { return !m_run.isNull(); }
+
     // Escape and the Close command; by default the window closes.
     virtual void closeWindow();
     void showHelp();
@@ -79,6 +87,7 @@ private:
     QList<EditorCommand> m_commands;
     bool m_placed = false;
     QPointer<QWidget> m_progress;
+    QPointer<ModelRun> m_run;
     QPoint m_designedPlace{-1, -1};
 };
 
