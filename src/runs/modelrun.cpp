@@ -41,6 +41,8 @@ void ModelRun::start()
             m_view->setRunFile(QString());
         m_view->showProgress();
     }
+    if (m_steps.busy)
+        ui.setBusy(true);
     ui.setStatusText(m_steps.runningText);
     if (m_steps.makeCurrent)
         m_steps.makeCurrent();
@@ -64,6 +66,7 @@ void ModelRun::start()
 
     ui.beginRun();
     m_runBegun = true;
+    m_result.launched = true;
     m_batch = std::make_unique<BatchRun>(
         ui, BatchRunRequest{m_app.appFolder, m_steps.batchName, m_steps.staleOutputs, m_app.launchPauseMs,
                             m_app.runWindowStyle});
@@ -90,9 +93,10 @@ void ModelRun::programsEnded()
         finish();
         return;
     }
-    ui.setStatusText(m_steps.outputText);
+    if (!m_steps.outputText.isEmpty())
+        ui.setStatusText(m_steps.outputText);
     if (m_steps.afterPrograms)
-        m_steps.afterPrograms();
+        m_steps.afterPrograms(m_result);
     if (m_view)
         m_view->setRunControlsEnabled(true);
     if (m_steps.opensReport(m_result))
@@ -110,6 +114,8 @@ void ModelRun::finish()
     if (m_view)
         m_view->setRunControlsEnabled(true);
     m_app.ui().setStatusText(QString::fromLatin1(kReadyText));
+    if (m_steps.busy)
+        m_app.ui().setBusy(false);
     if (m_view)
         m_view->closeProgress();
     m_finished = true;

@@ -21,6 +21,7 @@ class RunFolderLock;
 
 struct ModelRunResult {
     bool refused = false;   // nothing was started; the reason was shown
+    bool launched = false;  // the files were written and the launch began
     bool started = false;   // the batch file ran
     bool modelRan = false;  // ... and its programs started
     bool cancelled = false; // Cancel ended the run before the programs did
@@ -32,7 +33,8 @@ struct ModelRunResult {
 // What differs between the models' runs.
 struct ModelRunSteps {
     QString runningText;            // the status text while the run lasts
-    QString outputText;             // the status text once the programs have ended
+    QString outputText;             // the status text once the programs have ended; may be empty
+    bool busy = false;              // the busy pointer while the run lasts
     std::function<void()> makeCurrent;
     bool clearsRunFile = false;     // the view's run file is emptied as the run starts
     // Writes the model's input file: its path, or nothing with `failure`
@@ -42,7 +44,8 @@ struct ModelRunSteps {
     QString runFilesFailure;        // the message, "%1" the error
     QString batchName;
     QStringList staleOutputs;       // removed just before the programs start
-    std::function<void()> afterPrograms; // may be empty
+    // Once the batch file has run; may be empty.
+    std::function<void(const ModelRunResult&)> afterPrograms;
     std::function<bool(const ModelRunResult&)> opensReport;
     QString reportPath;
 };

@@ -1,5 +1,6 @@
 #include "studyrun.h"
 #include "launcher.h"
+#include "modelrun.h"
 #include "runfiles.h"
 #include "settingsrecord.h"
 #include "textfile.h"
@@ -16,23 +17,7 @@ namespace quarvo {
 
 namespace {
 
-const char* const kReadyText = "QUARVO Version 1.0";
-
-// Runs a batch file of the application folder with the folder locked, and
-// gathers what the launch says.
-StudyRunResult launch(AppContext& app, const QString& batch, const QStringList& staleOutputs)
-{
-    StudyRunResult result;
-    const BatchRunResult run = launchAndWait(app, batch, staleOutputs);
-    result.started = run.started && run.startFailures.isEmpty();
-    result.cancelled = run.cancelled;
-    result.programFailures = run.programFailures;
-    if (!run.startFailures.isEmpty()) {
-        result.failure = run.startFailures.join(QLatin1Char('\n'));
-        app.ui().message(result.failure);
-    }
-    return result;
-}
+QString appFileOf(const AppContext& app, const char* name) { return app.appFile(QString::fromLatin1(name)); }
 
 StudyRunResult refused(AppContext& app, const QString& message)
 {
@@ -43,55 +28,63 @@ StudyRunResult refused(AppContext& app, const QString& message)
     return result;
 }
 
+// What a waited-for run says in the terms of these runs: one that never
+// reached its launch counts as cancelled.
+StudyRunResult studyResultOf(const ModelRunResult& ran, const QString& reportPath)
+{
+    StudyRunResult result;
+    result.started = ran.started && ran.failure.isEmpty();
+    result.cancelled = ran.cancelled || !ran.launched;
+    result.failure = ran.failure;
+    result.programFailures = ran.programFailures;
+    result.reportPath = reportPath;
+    return result;
+}
+
 } // namespace
+
+ModelRunSteps studyRunSteps(AppContext& app, qint16 trafficId, qint16 dispersionId)
+{
+    ModelRunSteps steps;
+    steps.busy = true;
+    steps.runningText = QStringLiteral("Running Quarvo Scenario.....PLEASE WAIT");
+    steps.makeCurrent = [&app, trafficId, dispersionId] {
+        app.setCurrentTrafficId(trafficId);
+        app.setCurrentDispersionId(dispersionId);
+    };
+    // A writer that cannot write has said why; the run then stops instead of
+    // running the models on an older study's files.
+    steps.writeInput = [&app, trafficId, dispersionId](QString* failure) {
+        const QString dispersionInput = appFileOf(app, runfiles::kDispersionInput);
+        if (writeTrafficInputFile(app, trafficId, appFileOf(app, runfiles::kNetsimInput)).status
+                == TrafficWriteOutcome::Written
+            && writeDispersionInputFile(app, dispersionId, dispersionInput).status == DispersionWriteOutcome::Written)
+            return dispersionInput;
+        *failure = QStringLiteral("The study's input files could not be written.");
+        return QString();
+    };
+    steps.writeRunFiles = [&app](QString* error) {
+        return textfile::writeLines(appFileOf(app, runfiles::kNetsimControl), runfiles::trafficControlFull(app), error,
+                                    textfile::Encoding::FileNames)
+               && textfile::writeLines(appFileOf(app, runfiles::kDispersionControl), runfiles::dispersionControlFull(app),
+                                       error, textfile::Encoding::FileNames)
+               && textfile::writeLines(appFileOf(app, runfiles::kDispersionBatch), runfiles::modelRunBatch(app), error,
+                                       textfile::Encoding::FileNames);
+    };
+    steps.runFilesFailure = QStringLiteral("The run files cannot be written: %1");
+    steps.batchName = QString::fromLatin1(runfiles::kDispersionBatch);
+    steps.staleOutputs = {QString::fromLatin1(runfiles::kNetsimReport), QString::fromLatin1(runfiles::kTrafficResult),
+                          QString::fromLatin1(runfiles::kTrafficResultBinary),
+                          QString::fromLatin1(runfiles::kDispersionReport)};
+    steps.reportPath = appFileOf(app, runfiles::kDispersionReport);
+    steps.opensReport = [](const ModelRunResult&) { return false; }; // View Output opens it
+    return steps;
+}
 
 StudyRunResult runStudy(AppContext& app, qint16 trafficId, qint16 dispersionId)
 {
-    const RunFolderLock folderLock(app.appFolder);
-    if (!folderLock.acquired())
-        return refused(app, folderLock.refusal());
-    Platform& ui = app.ui();
-    ui.setBusy(true);
-    ui.setStatusText(QStringLiteral("Running Quarvo Scenario.....PLEASE WAIT"));
-    app.setCurrentTrafficId(trafficId);
-    app.setCurrentDispersionId(dispersionId);
-    const auto finish = [&](StudyRunResult result) {
-        ui.setBusy(false);
-        ui.setStatusText(QString::fromLatin1(kReadyText));
-        return result;
-    };
-
-    // A writer that cannot write has said why; the run then stops instead of
-    // running the models on an older study's files.
-    StudyRunResult result;
-    if (writeTrafficInputFile(app, trafficId, app.appFile(QString::fromLatin1(runfiles::kNetsimInput))).status
-            != TrafficWriteOutcome::Written
-        || writeDispersionInputFile(app, dispersionId, app.appFile(QString::fromLatin1(runfiles::kDispersionInput)))
-                   .status
-               != DispersionWriteOutcome::Written) {
-        result.failure = QStringLiteral("The study's input files could not be written.");
-        result.cancelled = true;
-        return finish(result);
-    }
-    QString error;
-    const bool controlFiles =
-        textfile::writeLines(app.appFile(QString::fromLatin1(runfiles::kNetsimControl)), runfiles::trafficControlFull(app),
-                             &error, textfile::Encoding::FileNames)
-        && textfile::writeLines(app.appFile(QString::fromLatin1(runfiles::kDispersionControl)),
-                                runfiles::dispersionControlFull(app), &error, textfile::Encoding::FileNames)
-        && textfile::writeLines(app.appFile(QString::fromLatin1(runfiles::kDispersionBatch)), runfiles::modelRunBatch(app),
-                                &error, textfile::Encoding::FileNames);
-    if (!controlFiles)
-        return finish(refused(app, QStringLiteral("The run files cannot be written: %1").arg(error)));
-    ui.processEvents();
-
-    result = launch(app, QString::fromLatin1(runfiles::kDispersionBatch),
-                    {QString::fromLatin1(runfiles::kNetsimReport), QString::fromLatin1(runfiles::kTrafficResult),
-                     QString::fromLatin1(runfiles::kTrafficResultBinary),
-                     QString::fromLatin1(runfiles::kDispersionReport)});
-    result.reportPath = app.appFile(QString::fromLatin1(runfiles::kDispersionReport));
-    ui.processEvents();
-    return finish(result);
+    ModelRun run(app, nullptr, studyRunSteps(app, trafficId, dispersionId));
+    return studyResultOf(waitForModelRun(run), appFileOf(app, runfiles::kDispersionReport));
 }
 
 QString givenFilesRefusal(const QString& inputFile, const QString& outputFile)
@@ -109,44 +102,50 @@ QString givenFilesRefusal(const QString& inputFile, const QString& outputFile)
     return {};
 }
 
+ModelRunSteps modelOnFilesSteps(AppContext& app, ModelKind kind, const QString& inputFile, const QString& outputFile)
+{
+    const bool traffic = kind == ModelKind::Traffic;
+    ModelRunSteps steps;
+    steps.busy = true;
+    steps.runningText = traffic ? QStringLiteral("Running Traffic Scenario.....PLEASE WAIT")
+                                : QStringLiteral("Running Dispersion Scenario.....PLEASE WAIT");
+    const QString input = appFileOf(app, traffic ? runfiles::kNetsimInput : runfiles::kDispersionInput);
+    steps.writeInput = [&app, input, given = inputFile.trimmed()](QString* failure) {
+        QString error;
+        if (runfiles::copyFile(given, input, &error))
+            return input;
+        *failure = QStringLiteral("The run files cannot be written: %1").arg(error);
+        app.ui().message(*failure);
+        return QString();
+    };
+    steps.writeRunFiles = [&app, traffic](QString* error) {
+        return traffic ? runfiles::writeTrafficRunFiles(app, error) : runfiles::writeDispersionRunFiles(app, error);
+    };
+    steps.runFilesFailure = QStringLiteral("The run files cannot be written: %1");
+    steps.batchName = QString::fromLatin1(traffic ? runfiles::kNetsimBatch : runfiles::kDispersionBatch);
+    steps.staleOutputs = traffic ? QStringList{QString::fromLatin1(runfiles::kNetsimReport),
+                                               QString::fromLatin1(runfiles::kTrafficResult),
+                                               QString::fromLatin1(runfiles::kTrafficResultBinary)}
+                                 : QStringList{QString::fromLatin1(runfiles::kDispersionReport)};
+    steps.reportPath = appFileOf(app, traffic ? runfiles::kNetsimReport : runfiles::kDispersionReport);
+    // The report goes to the given name, also when no file of that name
+    // exists yet (for the dispersion model too).
+    steps.afterPrograms = [&app, report = steps.reportPath, output = outputFile.trimmed()](const ModelRunResult& ran) {
+        QString error;
+        if (ran.failure.isEmpty() && !runfiles::copyFile(report, output, &error))
+            app.ui().message(QStringLiteral("The report cannot be copied to %1: %2").arg(output, error));
+    };
+    steps.opensReport = [](const ModelRunResult&) { return false; };
+    return steps;
+}
+
 StudyRunResult runModelOnFiles(AppContext& app, ModelKind kind, const QString& inputFile, const QString& outputFile)
 {
     const QString refusal = givenFilesRefusal(inputFile, outputFile);
     if (!refusal.isEmpty())
         return refused(app, refusal);
-    const RunFolderLock folderLock(app.appFolder);
-    if (!folderLock.acquired())
-        return refused(app, folderLock.refusal());
-    const bool traffic = kind == ModelKind::Traffic;
-    Platform& ui = app.ui();
-    ui.setBusy(true);
-    ui.setStatusText(traffic ? QStringLiteral("Running Traffic Scenario.....PLEASE WAIT")
-                             : QStringLiteral("Running Dispersion Scenario.....PLEASE WAIT"));
-    const auto finish = [&](StudyRunResult result) {
-        ui.setStatusText(QString::fromLatin1(kReadyText));
-        ui.setBusy(false);
-        return result;
-    };
-
-    const QString input = app.appFile(QString::fromLatin1(traffic ? runfiles::kNetsimInput : runfiles::kDispersionInput));
-    QString error;
-    if (!runfiles::copyFile(inputFile.trimmed(), input, &error)
-        || !(traffic ? runfiles::writeTrafficRunFiles(app, &error) : runfiles::writeDispersionRunFiles(app, &error)))
-        return finish(refused(app, QStringLiteral("The run files cannot be written: %1").arg(error)));
-
-    const QString report = app.appFile(QString::fromLatin1(traffic ? runfiles::kNetsimReport : runfiles::kDispersionReport));
-    const QStringList stale = traffic ? QStringList{QString::fromLatin1(runfiles::kNetsimReport),
-                                                    QString::fromLatin1(runfiles::kTrafficResult),
-                                                    QString::fromLatin1(runfiles::kTrafficResultBinary)}
-                                      : QStringList{QString::fromLatin1(runfiles::kDispersionReport)};
-    StudyRunResult result =
-        launch(app, QString::fromLatin1(traffic ? runfiles::kNetsimBatch : runfiles::kDispersionBatch), stale);
-    // The report goes to the given name, also when no file of that name
-    // exists yet (for the dispersion model too).
-    if (result.started && !runfiles::copyFile(report, outputFile.trimmed(), &error))
-        ui.message(QStringLiteral("The report cannot be copied to %1: %2").arg(outputFile.trimmed(), error));
-    result.reportPath = outputFile.trimmed();
-    return finish(result);
+    ModelRun run(app, nullptr, modelOnFilesSteps(app, kind, inputFile, outputFile));
+    return studyResultOf(waitForModelRun(run), outputFile.trimmed());
 }
 
 FileLocations readFileLocations(const AppContext& app)

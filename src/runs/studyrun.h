@@ -4,6 +4,8 @@
 // dispersion model in one batch file) and the runs of File Locations on given
 // input files, whose reports are copied to given output files.
 
+#include "modelrun.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,8 @@ struct StudyRunResult {
 // dispersion model), and runs it. The previous reports and results are
 // removed just before the programs start, so that a failed run never shows
 // an older study's report as its own.
+ModelRunSteps studyRunSteps(AppContext& app, qint16 trafficId, qint16 dispersionId);
+// ... and waits for its end.
 StudyRunResult runStudy(AppContext& app, qint16 trafficId, qint16 dispersionId);
 
 // The checks of a Run of File Locations, in order; empty when the files can be used.
@@ -31,9 +35,12 @@ QString givenFilesRefusal(const QString& inputFile, const QString& outputFile);
 
 enum class ModelKind { Traffic, Dispersion };
 
-// A Run of File Locations: the given input file is copied into the
-// application folder under the model's input name, the model runs on it, and
-// its report is copied to the given output file (created when missing).
+// A Run of File Locations on files that passed the checks above: the given
+// input file is copied into the application folder under the model's input
+// name, the model runs on it, and its report is copied to the given output
+// file (created when missing).
+ModelRunSteps modelOnFilesSteps(AppContext& app, ModelKind kind, const QString& inputFile, const QString& outputFile);
+// The checks, then the run, waited for.
 StudyRunResult runModelOnFiles(AppContext& app, ModelKind kind, const QString& inputFile, const QString& outputFile);
 
 // The four names File Locations keeps in the settings record.

@@ -102,9 +102,10 @@ void ModelRunWindow::run()
     const qint16 trafficId = t >= 0 && t < m_trafficIds.size() ? qint16(m_trafficIds[t]) : m_app.currentTrafficId();
     const qint16 dispersionId =
         d >= 0 && d < m_dispersionIds.size() ? qint16(m_dispersionIds[d]) : m_app.currentDispersionId();
-    runStudy(m_app, trafficId, dispersionId);
-    setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
-    button(QStringLiteral("cmdview"))->setEnabled(true);
+    startModelRun(nullptr, studyRunSteps(m_app, trafficId, dispersionId), [this](const ModelRunResult&) {
+        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
+        button(QStringLiteral("cmdview"))->setEnabled(true);
+    });
 }
 
 FileLocationsWindow::FileLocationsWindow(AppContext& app, QWidget* parent)
@@ -117,12 +118,7 @@ FileLocationsWindow::FileLocationsWindow(AppContext& app, QWidget* parent)
     layout->addWidget(buildFrame(QStringLiteral("Dispersion"), ModelKind::Dispersion));
     auto* buttons = buildButtonRow({
         {"cmdquarvo", QStringLiteral("Run &QUARVO"),
-         [this] {
-             m_app.ui().setBusy(true);
-             runModel(ModelKind::Traffic);
-             runModel(ModelKind::Dispersion);
-             m_app.ui().setBusy(false);
-         },
+         [this] { runModel(ModelKind::Traffic, [this] { runModel(ModelKind::Dispersion); }); },
          {}, QStringLiteral("Run QUARVO scenario")},
         {"cmdhelp", QStringLiteral("&Help"), [this] { showHelp(); }, {}},
         {"cmdsave", QStringLiteral("&Save"), [this] { saveFileLocations(m_app, shown()); }, {},
@@ -207,18 +203,25 @@ void FileLocationsWindow::browse(QLineEdit* box, const char* filter)
         box->setText(chosen);
 }
 
-void FileLocationsWindow::runModel(ModelKind kind)
+void FileLocationsWindow::runModel(ModelKind kind, std::function<void()> then)
 {
+    if (m_running)
+        return;
     const bool traffic = kind == ModelKind::Traffic;
     const QString input = (traffic ? m_trafficInput : m_dispersionInput)->text();
     const QString output = (traffic ? m_trafficOutput : m_dispersionOutput)->text();
-    if (!givenFilesRefusal(input, output).isEmpty()) {
-        m_app.ui().message(givenFilesRefusal(input, output));
+    if (const QString refusal = givenFilesRefusal(input, output); !refusal.isEmpty()) {
+        m_app.ui().message(refusal);
+        if (then)
+            then();
         return;
     }
     setRunning(true);
-    runModelOnFiles(m_app, kind, input, output);
-    setRunning(false);
+    startModelRun(nullptr, modelOnFilesSteps(m_app, kind, input, output), [this, then](const ModelRunResult&) {
+        setRunning(false);
+        if (then)
+            then();
+    });
 }
 
 void FileLocationsWindow::setRunning(bool running)

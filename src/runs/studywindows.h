@@ -7,6 +7,7 @@
 #include "runs/studyrun.h"
 
 #include <QList>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -36,7 +37,8 @@ public:
 private:
     QWidget* buildFrame(const QString& caption, ModelKind kind);
     void browse(QLineEdit* box, const char* filter);
-    void runModel(ModelKind kind);
+    // Runs the model on the frame's files; `then` follows its end (or its refusal).
+    void runModel(ModelKind kind, std::function<void()> then = {});
     void setRunning(bool running);
     FileLocations shown() const;
 

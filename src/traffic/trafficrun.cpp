@@ -32,7 +32,7 @@ ModelRunSteps trafficRunSteps(AppContext& app, qint16 trafficId, std::shared_ptr
     steps.batchName = QString::fromLatin1(runfiles::kNetsimBatch);
     steps.staleOutputs = {QString::fromLatin1(runfiles::kNetsimReport), QString::fromLatin1(runfiles::kTrafficResult),
                           QString::fromLatin1(runfiles::kTrafficResultBinary)};
-    steps.afterPrograms = [&app, trafficId, recorded] {
+    steps.afterPrograms = [&app, trafficId, recorded](const ModelRunResult&) {
         const bool stored = settings::recordLastTrafficRun(app.database(), trafficId);
         if (recorded)
             *recorded = stored;

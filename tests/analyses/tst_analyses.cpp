@@ -5,7 +5,7 @@
 #include "analyses/multihour.h"
 #include "analyses/screening.h"
 #include "analyses/trafficoutput.h"
-#include "analysisfixture.h"
+#include "support/studyfixture.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The analysis commands of quarvo-cli end to end with the stand-in model
 // programs: screen, multi-hour and convert-output.
 
-#include "analysisfixture.h"
+#include "support/studyfixture.h"
 
 #include <QDir>
 #include <QProcess>

@@ -5,7 +5,7 @@
 #include "analyses/multisimwindow.h"
 #include "analyses/screeningwindow.h"
 #include "analyses/trafficoutputwindow.h"
-#include "analysisfixture.h"
+#include "support/studyfixture.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,9 @@
 // Run QUARVO and the runs of File Locations, end to end with the stand-in
 // model programs in a temporary application folder.
 
-#include "dispersion/dispersionstore.h"
 #include "runs/studyrun.h"
 #include "runs/textfile.h"
-#include "support/trafficfixture.h"
+#include "support/studyfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,53 +20,15 @@ private slots:
     void givenFilesChecks();
     void runsOnGivenFilesAndCopiesTheReports();
     void fileLocationsSaved();
-
-private:
-    // The stand-ins, a filled traffic scenario recorded as the last run, and
-    // a dispersion scenario with its default rows and a small rates file.
-    struct Study {
-        int trafficId = 0;
-        int dispersionId = 0;
-    };
-    static Study prepare(test::TestDatabase& db)
-    {
-        for (const char* program : {"netsim.exe", "convert.exe", "disperse.exe"})
-            QFile::copy(QStringLiteral(QUARVO_APP_DIR "/") + program, db.folder() + "/" + program);
-        Study study;
-        study.trafficId = test::createFilledScenario(db, "2");
-        db.exec("UPDATE file_locations SET traffic_lastrun = ?", {study.trafficId});
-        db.exec("UPDATE SIGNAL_INTERVALS SET interval_duration = '20'");
-        DispersionStore store(db.state());
-        DispersionEditorState editor;
-        store.open(editor);
-        store.beginNew(editor);
-        editor.boxes.recordName = "Corner";
-        editor.boxes.receptorCount = "2";
-        editor.boxes.periodsRead = "2";
-        editor.boxes.timeBlocks = "2";
-        if (store.save(editor).saved)
-            study.dispersionId = editor.loadedId;
-        db.exec("UPDATE DISPERSION_MODEL SET emission_file = 'rates.dat', em_model = 0");
-        db.exec("UPDATE receptor_data SET receptor_name = 'R', x_coord = '20', y_coord = '20'");
-        db.exec("UPDATE met_data SET amb_windspeed = '1', amb_winddirection = '270', stability_class = '4'");
-        QStringList rates{"/EF AM/PM TEMPERATURE/", "1", "75"};
-        for (int half = 0; half < 2; ++half)
-            for (int n = 1; n <= 7; ++n)
-                rates << QStringLiteral("%1 %2").arg(n).arg(n == 1 ? 200.0 : 40.0 / n);
-        rates << "/END/";
-        textfile::writeLines(db.folder() + "/rates.dat", rates, nullptr);
-        db.platform().clear();
-        return study;
-    }
 };
 
 void StudyRunTest::runsTheWholeStudy()
 {
     test::TestDatabase db;
-    const Study study = prepare(db);
-    QVERIFY(study.trafficId > 0 && study.dispersionId > 0);
+    const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
+    QVERIFY(study.trafficId > 0 && study.dispersionIds.value(0) > 0);
     QVERIFY(db.exec("UPDATE file_locations SET traffic_lastrun = 77"));
-    const StudyRunResult result = runStudy(db.state(), qint16(study.trafficId), qint16(study.dispersionId));
+    const StudyRunResult result = runStudy(db.state(), qint16(study.trafficId), qint16(study.dispersionIds[0]));
     QVERIFY2(result.started && !result.cancelled, qPrintable(result.failure + db.platform().messages.join('\n')));
     QVERIFY2(result.programFailures.isEmpty(), qPrintable(result.programFailures.join('\n')));
     for (const char* output : {"netsim.out", "lu92.bin", "quarvo.out"})
@@ -84,7 +45,7 @@ void StudyRunTest::runsTheWholeStudy()
 void StudyRunTest::failedModelLeavesNoOldReport()
 {
     test::TestDatabase db;
-    const Study study = prepare(db);
+    const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
     QFile::remove(db.folder() + "/disperse.exe");
     {
         QFile broken(db.folder() + "/disperse.exe");
@@ -93,7 +54,7 @@ void StudyRunTest::failedModelLeavesNoOldReport()
     }
     QFile::setPermissions(db.folder() + "/disperse.exe", QFile::permissions(db.folder() + "/disperse.exe") | QFileDevice::ExeOwner);
     QVERIFY(textfile::writeLines(db.folder() + "/quarvo.out", {"an older study's report"}, nullptr));
-    const StudyRunResult result = runStudy(db.state(), qint16(study.trafficId), qint16(study.dispersionId));
+    const StudyRunResult result = runStudy(db.state(), qint16(study.trafficId), qint16(study.dispersionIds[0]));
     QVERIFY(result.started);
     QCOMPARE(result.programFailures, QStringList{"The program " + db.folder() + "/disperse.exe failed with exit status 3."});
     QVERIFY(!QFile::exists(db.folder() + "/quarvo.out"));
@@ -127,8 +88,8 @@ void StudyRunTest::givenFilesChecks()
 void StudyRunTest::runsOnGivenFilesAndCopiesTheReports()
 {
     test::TestDatabase db;
-    const Study study = prepare(db);
-    QVERIFY(runStudy(db.state(), qint16(study.trafficId), qint16(study.dispersionId)).started);
+    const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
+    QVERIFY(runStudy(db.state(), qint16(study.trafficId), qint16(study.dispersionIds[0])).started);
     QDir(db.folder()).mkpath("given");
     QVERIFY(QFile::copy(db.folder() + "/netsim.trf", db.folder() + "/given/study.trf"));
     QVERIFY(QFile::copy(db.folder() + "/quarvo.dat", db.folder() + "/given/study.dat"));

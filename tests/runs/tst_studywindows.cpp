@@ -1,7 +1,9 @@
 // The model run window and File Locations, offscreen.
 
 #include "runs/studywindows.h"
-#include "support/testdatabase.h"
+#include "support/studyfixture.h"
+
+#include <QDir>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,6 +17,8 @@ class StudyWindowsTest : public QObject {
 private slots:
     void modelRunWindowLists();
     void fileLocationsBoxes();
+    void runQuarvoReturnsAtOnce();
+    void fileLocationsRunsBothModelsInTurn();
 };
 
 void StudyWindowsTest::modelRunWindowLists()
@@ -57,6 +61,58 @@ void StudyWindowsTest::fileLocationsBoxes()
     window.findChild<QPushButton*>("cmdsave")->click();
     QCOMPARE(db.rows("SELECT traffic_input_file, emission_file_ref FROM file_locations"),
              QStringList{db.folder() + "/chosen.trf|Mobile5.dat"});
+}
+
+void StudyWindowsTest::runQuarvoReturnsAtOnce()
+{
+    test::TestDatabase db;
+    const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
+    ModelRunWindow window(db.state());
+    auto* run = window.findChild<QPushButton*>("cmdrun");
+    auto* view = window.findChild<QPushButton*>("cmdview");
+    run->click();
+    QCOMPARE(run->text(), QStringLiteral("&Stop")); // the run goes on after the click has returned
+    QVERIFY(!view->isEnabled());
+    QVERIFY(!window.close()); // a window whose run is under way stays
+    run->click();             // Stop interrupts nothing: the caption comes back
+    QCOMPARE(run->text(), QStringLiteral("&Run QUARVO"));
+    QTRY_VERIFY(view->isEnabled());
+    QCOMPARE(run->text(), QStringLiteral("&Run QUARVO"));
+    QVERIFY(QFile::exists(db.folder() + "/quarvo.out"));
+    QCOMPARE(db.platform().messages, QStringList());
+    QCOMPARE(db.state().currentDispersionId(), qint16(study.dispersionIds[0]));
+    QCOMPARE(db.platform().statusTexts.last(), QStringLiteral("QUARVO Version 1.0"));
+    QVERIFY(window.close());
+}
+
+void StudyWindowsTest::fileLocationsRunsBothModelsInTurn()
+{
+    test::TestDatabase db;
+    const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
+    {
+        ModelRunWindow first(db.state());
+        first.findChild<QPushButton*>("cmdrun")->click();
+        QTRY_VERIFY(first.findChild<QPushButton*>("cmdview")->isEnabled());
+    }
+    QVERIFY(QDir(db.folder()).mkpath("given"));
+    QVERIFY(QFile::copy(db.folder() + "/netsim.trf", db.folder() + "/given/study.trf"));
+    QVERIFY(QFile::copy(db.folder() + "/quarvo.dat", db.folder() + "/given/study.dat"));
+    FileLocationsWindow window(db.state());
+    const auto box = [&](const char* name) { return window.findChild<QLineEdit*>(name); };
+    box("Txtintra")->setText(db.folder() + "/given/study.trf");
+    box("Txtouttra")->setText(db.folder() + "/given/study.tro");
+    box("txtIndis")->setText(db.folder() + "/given/study.dat");
+    box("txtoutdis")->setText(db.folder() + "/given/study.dro");
+    db.platform().clear();
+    window.findChild<QPushButton*>("cmdquarvo")->click();
+    QVERIFY(!window.findChild<QPushButton*>("cmdtrafrun")->isEnabled()); // running
+    QTRY_VERIFY(QFile::exists(db.folder() + "/given/study.dro"));
+    QTRY_VERIFY(window.findChild<QPushButton*>("cmdtrafrun")->isEnabled());
+    QVERIFY(QFile::exists(db.folder() + "/given/study.tro"));
+    QCOMPARE(db.platform().messages, QStringList());
+    QCOMPARE(db.platform().statusTexts,
+             (QStringList{"Running Traffic Scenario.....PLEASE WAIT", "QUARVO Version 1.0",
+                          "Running Dispersion Scenario.....PLEASE WAIT", "QUARVO Version 1.0"}));
 }
 
 QTEST_MAIN(StudyWindowsTest)

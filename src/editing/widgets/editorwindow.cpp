@@ -5,6 +5,7 @@
 #include "platform/childplacement.h"
 #include "platform/childwindowhost.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -104,13 +105,20 @@ void EditorWindow::showRunProgress(QWidget* progress, ChildWindowHost& host)
     frame->move(qRound(4000 / 15.0), qRound(3000 / 15.0));
 }
 
-void EditorWindow::startModelRun(RunView* view, ModelRunSteps steps)
+void EditorWindow::startModelRun(RunView* view, ModelRunSteps steps,
+                                 std::function<void(const ModelRunResult&)> whenFinished)
 {
     if (m_run)
         return;
-    m_run = new ModelRun(m_app, view, std::move(steps), this);
-    connect(m_run, &ModelRun::finished, m_run, &QObject::deleteLater);
-    m_run->start();
+    ModelRun* run = new ModelRun(m_app, view, std::move(steps), this);
+    m_run = run;
+    connect(run, &ModelRun::finished, this, [this, run, whenFinished = std::move(whenFinished)] {
+        run->deleteLater();
+        m_run = nullptr;
+        if (whenFinished)
+            whenFinished(run->result());
+    });
+    run->start();
 }
 
 void EditorWindow::closeRunProgress()
@@ -120,6 +128,15 @@ void EditorWindow::closeRunProgress()
     QWidget* frame = m_progress->isWindow() ? m_progress.data() : m_progress->parentWidget();
     m_progress = nullptr;
     frame->close();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    if (modelRunUnderWay()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void EditorWindow::closeWindow()

@@ -23,6 +23,7 @@ class AppContext;
 class ChildWindowHost;
 class ModelRun;
 class RunView;
+struct ModelRunResult;
 struct ModelRunSteps;
 }
 
@@ -66,9 +67,11 @@ protected:
     void showRunProgress(QWidget* progress, ChildWindowHost& host);
     void closeRunProgress();
 
-    // Starts a run of the window's model and returns at once; the view is
-    // told of its steps. Nothing starts while a run of this window is under way.
-    void startModelRun(RunView* view, ModelRunSteps steps);
+    // Starts a run of the window's model and returns at once; the view (may
+    // be null) is told of its steps, and `whenFinished` of its end. Nothing
+    // starts while a run of this window is under way.
+    void startModelRun(RunView* view, ModelRunSteps steps,
+                       std::function<void(const ModelRunResult&)> whenFinished = {});
     bool modelRunUnderWay() const { return !m_run.isNull(); }
 
     // Escape and the Close command; by default the window closes.
@@ -78,6 +81,8 @@ protected:
     // A window of fixed size asks for exactly that size, so that its frame fits it.
     QSize sizeHint() const override;
     bool event(QEvent* event) override;
+    // A window whose run is under way stays until the run has ended.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
     AppContext& m_app;

@@ -1,5 +1,5 @@
 #pragma once
-// An application folder ready for the batch analyses: the stand-in model
+// An application folder ready for a study and the batch analyses: the stand-in model
 // programs, a filled traffic scenario, dispersion scenarios with their
 // default rows and a small emission rates file.
 
