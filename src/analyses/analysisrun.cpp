@@ -24,7 +24,11 @@ StepOutcome launched(const BatchRunResult& run)
 
 } // namespace
 
-AnalysisRunScope::AnalysisRunScope(Platform& platform) : m_platform(platform) { m_platform.beginRun(); }
+AnalysisRunScope::AnalysisRunScope(AppContext& app)
+    : m_platform(app.ui()), m_underWay(std::make_unique<RunUnderWay>(app))
+{
+    m_platform.beginRun();
+}
 
 AnalysisRunScope::~AnalysisRunScope() { m_platform.endRun(); }
 

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace quarvo {
 class AppContext;
 class Platform;
+class RunUnderWay;
 struct BatchRunResult;
 }
 
@@ -48,7 +50,7 @@ struct AnalysisProgress {
 // until the analysis asks for it.
 class AnalysisRunScope {
 public:
-    explicit AnalysisRunScope(Platform& platform);
+    explicit AnalysisRunScope(AppContext& app);
     ~AnalysisRunScope();
     AnalysisRunScope(const AnalysisRunScope&) = delete;
     AnalysisRunScope& operator=(const AnalysisRunScope&) = delete;
@@ -56,6 +58,7 @@ public:
 
 private:
     Platform& m_platform;
+    std::unique_ptr<RunUnderWay> m_underWay;
 };
 
 // The output folder text as the analyses take it: refused (with the message

@@ -41,7 +41,7 @@ MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<Scen
 
     for (const ScenarioEntry& entry : entries)
         result.checkedCount += entry.checked ? 1 : 0;
-    const AnalysisRunScope runScope(ui);
+    const AnalysisRunScope runScope(app);
     ui.setBusy(true);
     app.setCurrentTrafficId(trafficId);
     ui.setStatusText(QStringLiteral("Running Multiple Hour Simulation.....PLEASE WAIT"));

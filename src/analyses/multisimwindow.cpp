@@ -80,7 +80,8 @@ MultiSimWindow::MultiSimWindow(AppContext& app, std::function<void(const QString
         box->setReadOnly(true);
 
     auto* buttons = buildButtonRow({
-        {"cmdrun", QString::fromLatin1(kRunCaption), [this] { run(); }, {}, QStringLiteral("Runs Multiple hoursimulations")},
+        {"cmdrun", QString::fromLatin1(kRunCaption), [this] { run(); }, {}, QStringLiteral("Runs Multiple hoursimulations"),
+         true},
         {"Cmdhelp", QStringLiteral("&Help"),
          [this] { m_app.ui().showHelpTopic(m_app.helpFolder(), QString::fromLatin1(help::kMultipleHour)); }, {},
          QStringLiteral("Opens help file")},

@@ -21,6 +21,7 @@ public:
     MultiSimWindow(AppContext& app, std::function<void(const QString&)> openWindow, QWidget* parent = nullptr);
 
 protected:
+    bool ownRunUnderWay() const override { return m_running; }
     void closeWindow() override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -95,7 +95,7 @@ ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersio
     if (!read)
         return refuse(QStringLiteral("The wind directions of the dispersion scenario cannot be read."));
 
-    const AnalysisRunScope runScope(ui);
+    const AnalysisRunScope runScope(app);
     ui.setBusy(true);
     app.setCurrentTrafficId(trafficId);
     app.setCurrentDispersionId(dispersionId);

@@ -119,7 +119,8 @@ ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QStri
     pictureRow->addLayout(pictureButtons);
 
     auto* buttons = buildButtonRow({
-        {"cmdrun", QString::fromLatin1(kRunCaption), [this] { run(); }, {}, QStringLiteral("Runs Screening scenarios")},
+        {"cmdrun", QString::fromLatin1(kRunCaption), [this] { run(); }, {}, QStringLiteral("Runs Screening scenarios"),
+         true},
         {"Cmdhelp", QStringLiteral("&Help"),
          [this] { m_app.ui().showHelpTopic(m_app.helpFolder(), QString::fromLatin1(help::kScreening)); }, {},
          QStringLiteral("Opens help file")},

@@ -23,6 +23,7 @@ public:
     ScreeningWindow(AppContext& app, std::function<void(const QString&)> openWindow, QWidget* parent = nullptr);
 
 protected:
+    bool ownRunUnderWay() const override { return m_running; }
     void closeWindow() override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -45,6 +45,21 @@ public:
             emit requestedEmissionIdChanged(m_requestedEmissionId = id);
     }
 
+    // A model run of this application is under way. The runs share the
+    // application folder, so there is at most one; windows offer no other
+    // run meanwhile.
+    bool runUnderWay() const { return m_runsUnderWay > 0; }
+    void runStarted()
+    {
+        if (m_runsUnderWay++ == 0)
+            emit runUnderWayChanged(true);
+    }
+    void runEnded()
+    {
+        if (m_runsUnderWay > 0 && --m_runsUnderWay == 0)
+            emit runUnderWayChanged(false);
+    }
+
     QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
     QString appFile(const QString& name) const
     {
@@ -57,11 +72,25 @@ signals:
     void currentTrafficIdChanged(qint16 id);
     void currentDispersionIdChanged(qint16 id);
     void requestedEmissionIdChanged(qint32 id);
+    void runUnderWayChanged(bool underWay);
 
 private:
     qint16 m_currentTrafficId = 0;
     qint16 m_currentDispersionId = 0;
     qint32 m_requestedEmissionId = 0;
+    int m_runsUnderWay = 0;
+};
+
+// The application's run state for as long as it lives.
+class RunUnderWay {
+public:
+    explicit RunUnderWay(AppContext& app) : m_app(app) { m_app.runStarted(); }
+    ~RunUnderWay() { m_app.runEnded(); }
+    RunUnderWay(const RunUnderWay&) = delete;
+    RunUnderWay& operator=(const RunUnderWay&) = delete;
+
+private:
+    AppContext& m_app;
 };
 
 } // namespace quarvo

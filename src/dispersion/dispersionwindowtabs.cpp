@@ -145,7 +145,7 @@ QWidget* DispersionWindow::buildCommandRow()
          QStringLiteral("Populate disperse data from file")},
         {"Cmdwrtiefile", QStringLiteral("&Write to File..."), [this] { writeToFile(); }, browsingFirstTab, {}},
         {"cmdrun", QStringLiteral("&Run"), [this] { run(); }, browsingFirstTab,
-         QStringLiteral("Run selected disperse scenario")},
+         QStringLiteral("Run selected disperse scenario"), true},
         {"cmdgraphics", QStringLiteral("&View Output"), [this] { viewOutputOrGraphics(); },
          [=, this] {
              return idle() && (firstTab() ? m_viewOutputArmed : m_currentTab == int(DispersionTab::Receptors));

@@ -35,6 +35,7 @@ void ModelRun::start()
         emit finished();
         return;
     }
+    m_underWay = std::make_unique<RunUnderWay>(m_app);
     if (m_view) {
         m_view->setRunControlsEnabled(false);
         if (m_steps.clearsRunFile)
@@ -111,6 +112,7 @@ void ModelRun::finish()
         m_runBegun = false;
     }
     m_lock.reset();
+    m_underWay.reset();
     if (m_view)
         m_view->setRunControlsEnabled(true);
     m_app.ui().setStatusText(QString::fromLatin1(kReadyText));

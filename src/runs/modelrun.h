@@ -18,6 +18,7 @@ namespace quarvo {
 
 class AppContext;
 class RunFolderLock;
+class RunUnderWay;
 
 struct ModelRunResult {
     bool refused = false;   // nothing was started; the reason was shown
@@ -74,6 +75,7 @@ private:
     ModelRunSteps m_steps;
     ModelRunResult m_result;
     std::unique_ptr<RunFolderLock> m_lock;
+    std::unique_ptr<RunUnderWay> m_underWay;
     std::unique_ptr<BatchRun> m_batch;
     bool m_runBegun = false;
     bool m_finished = false;

@@ -61,7 +61,7 @@ ModelRunWindow::ModelRunWindow(AppContext& app, QWidget* parent)
     form->setColumnStretch(1, 1);
 
     auto* buttons = buildButtonRow({
-        {"cmdrun", QString::fromLatin1(kRunCaption), [this] { run(); }, {}, QStringLiteral("Run QUARVO Scenario")},
+        {"cmdrun", QString::fromLatin1(kRunCaption), [this] { run(); }, {}, QStringLiteral("Run QUARVO Scenario"), true},
         {"cmdview", QStringLiteral("&View Output"),
          [this] { m_app.ui().showTextFile(m_app.appFile(QString::fromLatin1(runfiles::kDispersionReport)), false); },
          {}},
@@ -119,7 +119,7 @@ FileLocationsWindow::FileLocationsWindow(AppContext& app, QWidget* parent)
     auto* buttons = buildButtonRow({
         {"cmdquarvo", QStringLiteral("Run &QUARVO"),
          [this] { runModel(ModelKind::Traffic, [this] { runModel(ModelKind::Dispersion); }); },
-         {}, QStringLiteral("Run QUARVO scenario")},
+         {}, QStringLiteral("Run QUARVO scenario"), true},
         {"cmdhelp", QStringLiteral("&Help"), [this] { showHelp(); }, {}},
         {"cmdsave", QStringLiteral("&Save"), [this] { saveFileLocations(m_app, shown()); }, {},
          QStringLiteral("Save the current file locations")},

@@ -125,7 +125,7 @@ QWidget* TrafficWindow::buildCommandRow()
     return buildButtonRow({
         {"CmdGenInput", QStringLiteral("Get From &File"), [this] { getFromFile(); }, [=] { return newMode() && idle(); }},
         {"Cmdwrtiefile", QStringLiteral("&Write to File..."), [this] { writeToFile(); }, onFirstTabOutsideNew},
-        {"cmdrun", QStringLiteral("&Run"), [this] { run(); }, onFirstTabOutsideNew},
+        {"cmdrun", QStringLiteral("&Run"), [this] { run(); }, onFirstTabOutsideNew, {}, true},
         {"cmdgraphics", QStringLiteral("&View Output"), [this] { viewOutputOrGraphics(); },
          [=, this] {
              return idle() && (firstTab() ? m_viewOutputArmed : m_state.currentTab >= 2 && m_state.currentTab <= 4);

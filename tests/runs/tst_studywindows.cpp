@@ -68,16 +68,21 @@ void StudyWindowsTest::runQuarvoReturnsAtOnce()
     test::TestDatabase db;
     const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
     ModelRunWindow window(db.state());
+    ModelRunWindow other(db.state());
     auto* run = window.findChild<QPushButton*>("cmdrun");
     auto* view = window.findChild<QPushButton*>("cmdview");
+    auto* otherRun = other.findChild<QPushButton*>("cmdrun");
     run->click();
     QCOMPARE(run->text(), QStringLiteral("&Stop")); // the run goes on after the click has returned
     QVERIFY(!view->isEnabled());
+    QVERIFY(run->isEnabled());
+    QVERIFY(!otherRun->isEnabled()); // no second run while this one is under way
     QVERIFY(!window.close()); // a window whose run is under way stays
     run->click();             // Stop interrupts nothing: the caption comes back
     QCOMPARE(run->text(), QStringLiteral("&Run QUARVO"));
     QTRY_VERIFY(view->isEnabled());
     QCOMPARE(run->text(), QStringLiteral("&Run QUARVO"));
+    QVERIFY(otherRun->isEnabled());
     QVERIFY(QFile::exists(db.folder() + "/quarvo.out"));
     QCOMPARE(db.platform().messages, QStringList());
     QCOMPARE(db.state().currentDispersionId(), qint16(study.dispersionIds[0]));

@@ -57,6 +57,10 @@ QWidget* EditorWindow::buildButtonRow(const QList<EditorCommand>& commands)
         m_buttons.insert(b->objectName(), b);
         layout->addWidget(b);
         m_commands << command;
+        if (command.startsRun && !m_followsRuns) {
+            m_followsRuns = true;
+            connect(&m_app, &AppContext::runUnderWayChanged, this, [this] { applyCommandStates(); });
+        }
     }
     return row;
 }
@@ -71,9 +75,13 @@ void EditorWindow::setCommandCaption(const QString& objectName, const QString& c
 
 void EditorWindow::applyCommandStates()
 {
-    for (const EditorCommand& command : m_commands)
-        if (command.enabled)
-            m_buttons.value(QString::fromLatin1(command.objectName))->setEnabled(command.enabled());
+    const bool otherRun = m_app.runUnderWay() && !ownRunUnderWay();
+    for (const EditorCommand& command : m_commands) {
+        if (!command.enabled && !command.startsRun)
+            continue;
+        const bool enabled = (!command.enabled || command.enabled()) && !(command.startsRun && otherRun);
+        m_buttons.value(QString::fromLatin1(command.objectName))->setEnabled(enabled);
+    }
 }
 
 QLineEdit* EditorWindow::makeBox(const char* objectName, const QString& caption, QLabel** label)

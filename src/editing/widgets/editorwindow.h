@@ -35,6 +35,8 @@ struct EditorCommand {
     std::function<void()> run;
     std::function<bool()> enabled; // empty: always enabled
     QString toolTip = {};
+    // Starts a model run: off while a run of another window is under way.
+    bool startsRun = false;
 };
 
 class EditorWindow : public QWidget {
@@ -57,6 +59,8 @@ protected:
     void setCommandCaption(const QString& objectName, const QString& caption);
     // Applies every command's enabled rule.
     void applyCommandStates();
+    // Whether the run under way is this window's own; by default its model run.
+    virtual bool ownRunUnderWay() const { return modelRunUnderWay(); }
 
     // A box with its label as buddy; the label's caption names the box.
     QLineEdit* makeBox(const char* objectName, const QString& caption, QLabel** label = nullptr);
@@ -91,6 +95,7 @@ private:
     QHash<QString, QPushButton*> m_buttons;
     QList<EditorCommand> m_commands;
     bool m_placed = false;
+    bool m_followsRuns = false;
     QPointer<QWidget> m_progress;
     QPointer<ModelRun> m_run;
     QPoint m_designedPlace{-1, -1};
