@@ -48,6 +48,20 @@ DispersionWindow::DispersionWindow(AppContext& app, ChildWindowHost& host, std::
     : EditorWindow(app, QStringLiteral("frmDispersion"), QStringLiteral("Dispersion"), windowSize(), parent),
       m_host(host), m_openWindow(std::move(openWindow)), m_store(app)
 {
+    m_binder = new editing::FieldBinder<DispersionField>(
+        app.ui(),
+        {[this](DispersionField field, const QString& text) {
+             typeIntoBox(m_state.boxes, field, text);
+             return true;
+         },
+         [this](DispersionField field) { return fieldText(m_state.boxes, field); },
+         [](DispersionField field, const QString& text) { return checkOnLeaving(field, text); },
+         [this] { m_state.changed = true; },
+         [this](DispersionField field) {
+             if (field == DispersionField::TimesRead)
+                 m_binder->show(DispersionField::TimeBlocks);
+         }},
+        this);
     // Tab changes made while the window opens ask nothing.
     m_tabGuard = true;
     buildWindow();
@@ -97,47 +111,6 @@ int DispersionWindow::helpContext() const
 
 // --- binding -------------------------------------------------------------
 
-void DispersionWindow::onBoxChanged(DispersionField field)
-{
-    if (m_filling)
-        return;
-    QLineEdit* box = m_boxes.value(field);
-    const QString typed = box->text();
-    typeIntoBox(m_state.boxes, field, typed);
-    const QString kept = fieldText(m_state.boxes, field);
-    m_filling = true;
-    if (kept != typed) {
-        const int cursor = box->cursorPosition();
-        box->setText(kept);
-        box->setCursorPosition(std::min<int>(cursor, kept.size()));
-    }
-    if (field == DispersionField::TimesRead)
-        m_boxes.value(DispersionField::TimeBlocks)->setText(m_state.boxes.timeBlocks);
-    m_filling = false;
-    m_state.changed = true;
-}
-
-void DispersionWindow::onBoxLeft(DispersionField field)
-{
-    const auto replacement = checkOnLeaving(field, m_boxes.value(field)->text());
-    if (!replacement)
-        return;
-    if (!replacement->message.isEmpty())
-        m_app.ui().message(replacement->message);
-    m_boxes.value(field)->setText(replacement->text);
-}
-
-bool DispersionWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && m_fieldOfBox.contains(watched)) {
-        // A message box or another program taking the focus is not leaving the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            onBoxLeft(m_fieldOfBox.value(watched));
-    }
-    return EditorWindow::eventFilter(watched, event);
-}
-
 void DispersionWindow::showState()
 {
     m_filling = true;
@@ -155,14 +128,10 @@ void DispersionWindow::showState()
 
 void DispersionWindow::showBoxes()
 {
-    m_filling = true;
     // The typing rules hold for the texts a load brings too (the time blocks
     // box follows the time periods box); they do not count as edits.
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        typeIntoBox(m_state.boxes, it.key(), fieldText(m_state.boxes, it.key()));
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        if (it.value()->text() != fieldText(m_state.boxes, it.key()))
-            it.value()->setText(fieldText(m_state.boxes, it.key()));
+    m_binder->showAll();
+    m_filling = true;
     m_dateEntered->setDate(m_state.boxes.dateEntered);
     m_dateModified->setDate(m_state.boxes.dateModified);
     (m_state.mobile6 ? m_mobile6 : m_mobile5)->setChecked(true);
@@ -187,7 +156,8 @@ void DispersionWindow::applyControlStates()
         m_tabs->setTabEnabled(tab, !newMode);
     // Edits while a run waits for the model would reach neither the file nor the database.
     m_tabs->setEnabled(idle);
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
+    const auto& boxes = m_binder->boxes();
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
         const bool typed = it.key() == DispersionField::RecordName || it.key() == DispersionField::Title;
         it.value()->setEnabled(!isReadOnly(it.key()) && (typed || !locked));
     }
@@ -205,7 +175,7 @@ void DispersionWindow::focusBox(DispersionBox box)
         {int(DispersionBox::LaneWidth), DispersionField::LaneWidth}};
     if (!fields.contains(int(box)))
         return;
-    if (QLineEdit* widget = m_boxes.value(fields.value(int(box))))
+    if (QWidget* widget = m_binder->box(fields.value(int(box))))
         widget->setFocus(Qt::OtherFocusReason);
 }
 

@@ -9,6 +9,7 @@
 #include "dispersionstore.h"
 
 #include "editing/widgets/editorwindow.h"
+#include "editing/widgets/fieldbinder.h"
 
 #include <QHash>
 #include <QList>
@@ -57,7 +58,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Construction (dispersionwindowtabs.cpp).
@@ -95,8 +95,6 @@ private:
     QList<editing::GridView*> gridsOfTab(int tab) const;
 
     // Binding of the controls to the editor state.
-    void onBoxChanged(DispersionField field);
-    void onBoxLeft(DispersionField field);
     void showState();
     void showBoxes();
     void applyControlStates();
@@ -122,8 +120,7 @@ private:
     QRadioButton* m_mobile6 = nullptr;
     QPushButton* m_browse = nullptr;
     QPushButton* m_customize = nullptr;
-    QMap<DispersionField, QLineEdit*> m_boxes;
-    QHash<QObject*, DispersionField> m_fieldOfBox;
+    editing::FieldBinder<DispersionField>* m_binder = nullptr;
     QHash<int, editing::GridView*> m_grids; // by child table
 
     int m_currentTab = 0;

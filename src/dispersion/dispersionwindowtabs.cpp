@@ -171,10 +171,7 @@ QLineEdit* DispersionWindow::addBox(DispersionField field, const char* objectNam
                                     QLabel** label)
 {
     QLineEdit* box = makeBox(objectName, caption, label);
-    m_boxes.insert(field, box);
-    m_fieldOfBox.insert(box, field);
-    box->installEventFilter(this);
-    connect(box, &QLineEdit::textChanged, this, [this, field] { onBoxChanged(field); });
+    m_binder->bind(field, box);
     return box;
 }
 

@@ -34,34 +34,23 @@ namespace {
 constexpr int kVehicleTab = 6;
 constexpr int kControlsTab = 5;
 
-QString textOf(const QWidget* box)
-{
-    if (auto* line = qobject_cast<const QLineEdit*>(box))
-        return line->text();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(box))
-        return plain->toPlainText();
-    return {};
-}
-
-void setTextOf(QWidget* box, const QString& text)
-{
-    if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        if (line->text() != text)
-            line->setText(text);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
-        if (plain->toPlainText() != text) {
-            plain->setPlainText(text);
-            plain->moveCursor(QTextCursor::End);
-        }
-    }
-}
-
 } // namespace
 
 TrafficWindow::TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* parent)
     : editing::EditorWindow(app, QStringLiteral("frmTraffic"), QStringLiteral("Traffic"), kTrafficWindowSize, parent),
       m_host(host), m_store(app)
 {
+    m_binder = new editing::FieldBinder<TrafficField>(
+        app.ui(),
+        {[this](TrafficField field, const QString& text) {
+             const TypedText checked = checkWhileTyping(field, text);
+             fieldText(m_state, field) = checked.text;
+             return checked.setsChanged;
+         },
+         [this](TrafficField field) { return fieldText(m_state, field); },
+         [](TrafficField field, const QString& text) { return checkOnLeaving(field, text); },
+         [this] { m_state.changed = true; }},
+        this);
     buildWindow();
 
     connect(m_records, &QComboBox::activated, this, &TrafficWindow::chooseRecord);
@@ -93,44 +82,6 @@ TrafficWindow::~TrafficWindow()
 
 // --- binding -------------------------------------------------------------
 
-void TrafficWindow::onBoxChanged(TrafficField field)
-{
-    if (m_filling)
-        return;
-    QWidget* box = m_boxes.value(field);
-    const QString typed = textOf(box);
-    const TypedText checked = checkWhileTyping(field, typed);
-    if (checked.text != typed) {
-        m_filling = true;
-        setTextOf(box, checked.text);
-        m_filling = false;
-    }
-    fieldText(m_state, field) = checked.text;
-    if (checked.setsChanged)
-        m_state.changed = true;
-}
-
-void TrafficWindow::onBoxLeft(TrafficField field)
-{
-    const auto replacement = checkOnLeaving(field, textOf(m_boxes.value(field)));
-    if (!replacement)
-        return;
-    if (!replacement->message.isEmpty())
-        m_app.ui().message(replacement->message);
-    setTextOf(m_boxes.value(field), replacement->text);
-}
-
-bool TrafficWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && m_fieldOfBox.contains(watched)) {
-        // A message box or another program taking the focus is not leaving the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            onBoxLeft(m_fieldOfBox.value(watched));
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TrafficWindow::showState()
 {
     m_filling = true;
@@ -145,13 +96,9 @@ void TrafficWindow::showState()
 
 void TrafficWindow::showBoxes()
 {
+    // The rules hold for the texts a load brings too; they do not count as edits.
+    m_binder->showAll();
     m_filling = true;
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
-        // The rules hold for the texts a load brings too; they do not count as edits.
-        QString& text = fieldText(m_state, it.key());
-        text = checkWhileTyping(it.key(), text).text;
-        setTextOf(it.value(), text);
-    }
     m_dateEntered->setDate(m_state.boxes.dateEntered);
     m_dateModified->setDate(m_state.boxes.dateModified);
     m_filling = false;
@@ -205,7 +152,7 @@ void TrafficWindow::focusBox(TrafficBox box)
         {int(TrafficBox::RandomSeed2), TrafficField::RandomSeed2}};
     if (!fields.contains(int(box)))
         return;
-    if (QWidget* widget = m_boxes.value(fields.value(int(box))))
+    if (QWidget* widget = m_binder->box(fields.value(int(box))))
         widget->setFocus(Qt::OtherFocusReason);
 }
 

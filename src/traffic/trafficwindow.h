@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "editing/widgets/editorwindow.h"
+#include "editing/widgets/fieldbinder.h"
 
 class QComboBox;
 class QDateEdit;
@@ -54,7 +55,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Construction (trafficwindowtabs.cpp).
@@ -91,8 +91,6 @@ private:
     bool commitGrids(int tab);
 
     // Binding of the controls to the editor state.
-    void onBoxChanged(TrafficField field);
-    void onBoxLeft(TrafficField field);
     void showState();
     void showBoxes();
     void openGrids();
@@ -115,8 +113,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     QDateEdit* m_dateEntered = nullptr;
     QDateEdit* m_dateModified = nullptr;
-    QMap<TrafficField, QWidget*> m_boxes;
-    QHash<QObject*, TrafficField> m_fieldOfBox;
+    editing::FieldBinder<TrafficField>* m_binder = nullptr;
     QList<TrafficGridView*> m_grids;
     QList<QWidget*> m_mainBoxes;            // the boxes Save As locks
 

@@ -156,10 +156,7 @@ QLineEdit* TrafficWindow::addBox(TrafficField field, const char* objectName, con
     box->setAccessibleName(caption);
     if (label)
         *label = labelFor(caption, box);
-    m_boxes.insert(field, box);
-    m_fieldOfBox.insert(box, field);
-    connect(box, &QLineEdit::textChanged, this, [this, field] { onBoxChanged(field); });
-    box->installEventFilter(this);
+    m_binder->bind(field, box);
     return box;
 }
 
@@ -181,9 +178,7 @@ QWidget* TrafficWindow::buildMainTab()
     title->setAccessibleName(QStringLiteral("Title"));
     title->setTabChangesFocus(true);
     title->setFixedHeight(3 * title->fontMetrics().lineSpacing() + 12);
-    m_boxes.insert(TrafficField::Title, title);
-    m_fieldOfBox.insert(title, TrafficField::Title);
-    connect(title, &QPlainTextEdit::textChanged, this, [this] { onBoxChanged(TrafficField::Title); });
+    m_binder->bind(TrafficField::Title, title);
     m_mainBoxes << title;
     generalForm->addRow(labelFor(QStringLiteral("Title"), title), title);
 
