@@ -1,17 +1,15 @@
 #pragma once
 // The pieces the batch analyses share: the output folder check, the names of
-// the report copies, the traffic model run once per analysis and one
-// dispersion run whose report is copied away.
+// the report copies, the dispersion model's input file and the report of a
+// run copied away.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 namespace quarvo {
 class AppContext;
 class Platform;
-class RunUnderWay;
 struct BatchRunResult;
 }
 
@@ -45,22 +43,6 @@ struct AnalysisProgress {
     }
 };
 
-// An analysis as one run of the platform: Cancel stays offered from its
-// start to its end, and a Cancel that comes between two model runs is kept
-// until the analysis asks for it.
-class AnalysisRunScope {
-public:
-    explicit AnalysisRunScope(AppContext& app);
-    ~AnalysisRunScope();
-    AnalysisRunScope(const AnalysisRunScope&) = delete;
-    AnalysisRunScope& operator=(const AnalysisRunScope&) = delete;
-    bool cancelled() const;
-
-private:
-    Platform& m_platform;
-    std::unique_ptr<RunUnderWay> m_underWay;
-};
-
 // The output folder text as the analyses take it: refused (with the message
 // above) when it is empty or names no existing folder.
 bool usableOutputFolder(const QString& folderText);
@@ -77,18 +59,9 @@ struct StepOutcome {
     bool ok() const { return !cancelled && problem.isEmpty(); }
 };
 
-// Writes netsim.trf for the scenario and the bare control files, runs the
-// traffic model and the converter, and checks that lu92.bin was made.
-StepOutcome runTrafficOnce(AppContext& app, qint16 trafficId);
-
 // Writes the scenario's dispersion model input file to `destination`; a
 // file not written is an outcome with inputNotWritten set.
 StepOutcome writeDispersionInput(AppContext& app, qint16 dispersionId, const QString& destination);
-
-// Writes quarvo.dat for the scenario, runs the dispersion model (its control
-// files written beforehand) and copies quarvo.out to `copyPath`. A run that
-// leaves no report is a problem; the copy is then not made.
-StepOutcome runDispersionAndCopy(AppContext& app, qint16 dispersionId, const QString& copyPath);
 
 // The outcome of a dispersion run that has ended: its report `report`
 // copied to `copyPath` when the run succeeded.

@@ -3,15 +3,14 @@
 #include "db/fieldrules.h"
 #include "db/rows.h"
 #include "runs/batchrun.h"
-#include "runs/launcher.h"
 #include "runs/runfiles.h"
 #include "runs/textfile.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace quarvo::analyses {
 
@@ -20,78 +19,113 @@ QString nameOf(const char* name) { return QString::fromLatin1(name); }
 } // namespace
 
 struct DispersionRuns::Worker {
-    QTemporaryDir folder{QDir(QDir::tempPath()).filePath(QStringLiteral("quarvo-worker-XXXXXX"))};
+    std::unique_ptr<QTemporaryDir> temporary; // none: the application folder itself
+    QString folder;
     QSet<QString> copied; // names copied from the application folder
-    BatchRun* run = nullptr;
+    std::unique_ptr<BatchRun> run;
     int index = -1;
     QString copyPath;
 
-    QString file(const QString& name) const { return folder.filePath(name); }
+    QString file(const QString& name) const { return QDir(folder).filePath(name); }
 };
 
-DispersionRuns::DispersionRuns(AppContext& app, int jobs) : m_app(app), m_jobs(qMax(1, jobs)) {}
-
-DispersionRuns::~DispersionRuns()
+DispersionRuns::DispersionRuns(AppContext& app, int jobs, QObject* parent)
+    : QObject(parent), m_app(app), m_jobs(qMax(1, jobs))
 {
-    for (const std::unique_ptr<Worker>& worker : m_workers)
-        delete worker->run;
 }
+
+DispersionRuns::~DispersionRuns() = default; // runs still under way are ended with their workers
 
 QString DispersionRuns::prepareFolders()
 {
-    if (m_jobs == 1 || !m_workers.empty())
+    if (!m_workers.empty())
         return QString();
+    if (m_jobs == 1) {
+        auto worker = std::make_unique<Worker>();
+        worker->folder = m_app.appFolder;
+        m_workers.push_back(std::move(worker));
+        return QString();
+    }
     const QString program = nameOf(runfiles::kDisperseProgram);
     for (int n = 0; n < m_jobs; ++n) {
         auto worker = std::make_unique<Worker>();
+        worker->temporary =
+            std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("quarvo-worker-XXXXXX")));
+        if (!worker->temporary->isValid()) {
+            m_workers.clear();
+            return QStringLiteral("The worker folders cannot be made: %1").arg(worker->temporary->errorString());
+        }
+        worker->folder = worker->temporary->path();
         QString error;
-        if (!worker->folder.isValid())
-            return QStringLiteral("The worker folders cannot be made: %1").arg(worker->folder.errorString());
         // A missing model program stays missing, so that each run says so.
-        if (QFileInfo::exists(m_app.appFile(program))
-            && !runfiles::copyFile(m_app.appFile(program), worker->file(program), &error))
-            return QStringLiteral("The model program cannot be copied to %1: %2").arg(worker->folder.path(), error);
-        if (!textfile::writeLines(worker->file(nameOf(runfiles::kDispersionControl)), runfiles::dispersionControlBare(),
-                                  &error, textfile::Encoding::FileNames)
+        if ((QFileInfo::exists(m_app.appFile(program))
+             && !runfiles::copyFile(m_app.appFile(program), worker->file(program), &error))
+            || !textfile::writeLines(worker->file(nameOf(runfiles::kDispersionControl)), runfiles::dispersionControlBare(),
+                                     &error, textfile::Encoding::FileNames)
             || !textfile::writeLines(worker->file(nameOf(runfiles::kDispersionBatch)), runfiles::dispersionBatchBare(),
-                                     &error, textfile::Encoding::FileNames))
-            return QStringLiteral("The run files cannot be written: %1").arg(error);
+                                     &error, textfile::Encoding::FileNames)) {
+            m_workers.clear();
+            return QStringLiteral("The worker folder %1 cannot be prepared: %2").arg(worker->folder, error);
+        }
         m_workers.push_back(std::move(worker));
     }
     return QString();
 }
 
-void DispersionRuns::runAll(int count, const std::function<PreparedRun(int)>& prepare,
-                            const std::function<bool(int, const StepOutcome&)>& ended)
+void DispersionRuns::start(int count, std::function<PreparedRun(int)> prepare,
+                           std::function<bool(int, const StepOutcome&)> ended)
 {
-    if (m_jobs > 1) {
-        runInWorkers(count, prepare, ended);
-        return;
-    }
-    for (int index = 0; index < count; ++index) {
-        const PreparedRun run = prepare(index);
-        if (run.stop)
-            break;
-        if (run.skip)
-            continue;
-        StepOutcome outcome;
-        outcome.problem = run.problem;
-        if (run.problem.isEmpty())
-            outcome = runDispersionAndCopy(m_app, run.dispersionId, run.copyPath);
-        if (!ended(index, outcome))
-            break;
-    }
+    m_count = count;
+    m_next = 0;
+    m_running = 0;
+    m_stopping = false;
+    m_prepare = std::move(prepare);
+    m_ended = std::move(ended);
+    if (prepareFolders().isEmpty())
+        dispatch();
+    if (m_running == 0)
+        QTimer::singleShot(0, this, &DispersionRuns::finished);
 }
 
-// Copies the files the scenario's input file names by a name relative to the
-// application folder (the traffic result and the emission rates) into the
-// worker folder, where the model looks for them.
-QString DispersionRuns::startIn(Worker& worker, int index, const PreparedRun& run, StepOutcome* notStarted)
+void DispersionRuns::dispatch()
 {
-    bool read = false;
+    // A run that ends while runs are being started is seen to afterwards.
+    if (m_dispatching)
+        return;
+    m_dispatching = true;
+    for (const std::unique_ptr<Worker>& worker : m_workers) {
+        while (!worker->run && !m_stopping && m_next < m_count) {
+            const int index = m_next++;
+            const PreparedRun run = m_prepare(index);
+            if (run.stop) {
+                m_stopping = true;
+                break;
+            }
+            if (run.skip)
+                continue;
+            StepOutcome outcome;
+            outcome.problem = run.problem;
+            if (run.problem.isEmpty() && startIn(*worker, index, run, &outcome)) {
+                ++m_running;
+                continue;
+            }
+            if (!m_ended(index, outcome))
+                m_stopping = true;
+        }
+    }
+    m_dispatching = false;
+}
+
+// The files the scenario's input file names by a name relative to the
+// application folder (the traffic result, the emission rates) are copied
+// into a worker folder, where the model looks for them.
+bool DispersionRuns::copyNamedFiles(Worker& worker, qint16 dispersionId, StepOutcome* notStarted)
+{
+    if (!worker.temporary)
+        return true;
     const QList<QVariantList> names = db::fetchAll(
         m_app.database(), QStringLiteral("SELECT lu92_file, emission_file FROM DISPERSION_MODEL WHERE dispersion_id = ?"),
-        {run.dispersionId}, &read);
+        {dispersionId});
     for (const QVariantList& row : names)
         for (const QVariant& value : row) {
             const QString name = QDir::cleanPath(fields::storedText(value).trimmed());
@@ -102,79 +136,44 @@ QString DispersionRuns::startIn(Worker& worker, int index, const PreparedRun& ru
             QString error;
             if (!QDir().mkpath(QFileInfo(worker.file(name)).absolutePath())
                 || !runfiles::copyFile(m_app.appFile(name), worker.file(name), &error)) {
-                notStarted->problem = QStringLiteral("%1 cannot be copied to the worker folder %2.")
-                                          .arg(name, worker.folder.path());
-                return notStarted->problem;
+                notStarted->problem = QStringLiteral("%1 cannot be copied to the worker folder %2.").arg(name, worker.folder);
+                return false;
             }
             worker.copied.insert(name);
         }
-
-    *notStarted = writeDispersionInput(m_app, run.dispersionId, worker.file(nameOf(runfiles::kDispersionInput)));
-    if (notStarted->inputNotWritten || notStarted->cancelled)
-        return notStarted->problem.isEmpty() ? QStringLiteral("cancelled") : notStarted->problem;
-
-    worker.index = index;
-    worker.copyPath = run.copyPath;
-    worker.run = new BatchRun(m_app.ui(),
-                              {worker.folder.path(), nameOf(runfiles::kDispersionBatch),
-                               {nameOf(runfiles::kDispersionReport)}, m_app.launchPauseMs, m_app.runWindowStyle});
-    return QString();
+    return true;
 }
 
-void DispersionRuns::runInWorkers(int count, const std::function<PreparedRun(int)>& prepare,
-                                  const std::function<bool(int, const StepOutcome&)>& ended)
+bool DispersionRuns::startIn(Worker& worker, int index, const PreparedRun& run, StepOutcome* notStarted)
 {
-    QEventLoop loop;
-    int next = 0;
-    int running = 0;
-    bool stopping = false;
-    std::function<void()> dispatch;
+    if (!copyNamedFiles(worker, run.dispersionId, notStarted))
+        return false;
+    *notStarted = writeDispersionInput(m_app, run.dispersionId, worker.file(nameOf(runfiles::kDispersionInput)));
+    if (notStarted->inputNotWritten || notStarted->cancelled)
+        return false;
+    worker.index = index;
+    worker.copyPath = run.copyPath;
+    worker.run = std::make_unique<BatchRun>(
+        m_app.ui(), BatchRunRequest{worker.folder, nameOf(runfiles::kDispersionBatch),
+                                    {nameOf(runfiles::kDispersionReport)}, m_app.launchPauseMs, m_app.runWindowStyle});
+    Worker* w = &worker;
+    // Queued, so that a run that ends at once is seen to once the worker is let go.
+    connect(w->run.get(), &BatchRun::finished, this, [this, w] { runEnded(*w); }, Qt::QueuedConnection);
+    w->run->start();
+    return true;
+}
 
-    const auto runEnded = [&](Worker& worker) {
-        const StepOutcome outcome =
-            copyReportOf(worker.run->result(), worker.file(nameOf(runfiles::kDispersionReport)), worker.copyPath);
-        worker.run->deleteLater();
-        worker.run = nullptr;
-        --running;
-        if (!ended(worker.index, outcome))
-            stopping = true;
-        dispatch();
-    };
-
-    dispatch = [&] {
-        for (const std::unique_ptr<Worker>& worker : m_workers) {
-            while (!worker->run && !stopping && next < count) {
-                const int index = next++;
-                const PreparedRun run = prepare(index);
-                if (run.stop) {
-                    stopping = true;
-                    break;
-                }
-                if (run.skip)
-                    continue;
-                StepOutcome outcome;
-                outcome.problem = run.problem;
-                if (run.problem.isEmpty() && startIn(*worker, index, run, &outcome).isEmpty()) {
-                    ++running;
-                    Worker* w = worker.get();
-                    // Queued, so that a run that ends at once is handled
-                    // after this loop has let go of its worker.
-                    QObject::connect(w->run, &BatchRun::finished, &loop, [&runEnded, w] { runEnded(*w); },
-                                     Qt::QueuedConnection);
-                    w->run->start();
-                    continue;
-                }
-                if (!ended(index, outcome))
-                    stopping = true;
-            }
-        }
-        if (running == 0)
-            loop.quit();
-    };
-
+void DispersionRuns::runEnded(Worker& worker)
+{
+    const StepOutcome outcome =
+        copyReportOf(worker.run->result(), worker.file(nameOf(runfiles::kDispersionReport)), worker.copyPath);
+    worker.run.release()->deleteLater(); // its signal is being delivered
+    --m_running;
+    if (!m_ended(worker.index, outcome))
+        m_stopping = true;
     dispatch();
-    if (running > 0)
-        loop.exec();
+    if (m_running == 0 && (m_stopping || m_next >= m_count))
+        emit finished();
 }
 
 } // namespace quarvo::analyses

@@ -1,17 +1,18 @@
 #pragma once
-// The dispersion runs of a batch analysis, one after the other in the
-// application folder, or several at once, each in a worker folder of its own
-// that holds copies of the dispersion model, its control and batch files and
-// the files the scenarios name. Either way the input files are written, and
-// the copy names chosen, in the analysis' order, so the report copies are the
-// same.
+// The dispersion runs of a batch analysis, without waiting: one after the
+// other in the application folder, or several at once, each in a worker
+// folder of its own that holds copies of the dispersion model, its control
+// and batch files and the files the scenarios name. Either way the input
+// files are written, and the copy names chosen, in the analysis' order, so
+// the report copies are the same.
 
 #include "analysisrun.h"
 
-#include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quarvo::analyses {
 
@@ -24,35 +25,45 @@ struct PreparedRun {
     QString copyPath;
 };
 
-class DispersionRuns {
+class DispersionRuns : public QObject {
+    Q_OBJECT
 public:
     // `jobs` 1: the application folder itself; more: that many worker folders.
-    DispersionRuns(AppContext& app, int jobs);
-    ~DispersionRuns();
-    DispersionRuns(const DispersionRuns&) = delete;
-    DispersionRuns& operator=(const DispersionRuns&) = delete;
+    DispersionRuns(AppContext& app, int jobs, QObject* parent = nullptr);
+    ~DispersionRuns() override;
 
     // Makes the worker folders once the traffic model has run; a sentence
     // saying why they cannot be made, or nothing.
     QString prepareFolders();
 
-    // Runs `count` runs: prepare(i) for i = 0, 1, ... in order, each just
+    // Starts `count` runs: prepare(i) for i = 0, 1, ... in order, each just
     // before run i starts, and ended(i, outcome) when run i has ended (in
     // order with one job, as the runs end with more), also for a run
     // prepared with a problem; ended() returns false to start no further
-    // runs. Runs under way are waited for.
-    void runAll(int count, const std::function<PreparedRun(int)>& prepare,
-                const std::function<bool(int, const StepOutcome&)>& ended);
+    // runs. finished() follows the end of the last run under way, never
+    // before start() has returned.
+    void start(int count, std::function<PreparedRun(int)> prepare, std::function<bool(int, const StepOutcome&)> ended);
+
+signals:
+    void finished();
 
 private:
     struct Worker;
-    void runInWorkers(int count, const std::function<PreparedRun(int)>& prepare,
-                      const std::function<bool(int, const StepOutcome&)>& ended);
-    QString startIn(Worker& worker, int index, const PreparedRun& run, StepOutcome* notStarted);
+    void dispatch();
+    void runEnded(Worker& worker);
+    bool startIn(Worker& worker, int index, const PreparedRun& run, StepOutcome* notStarted);
+    bool copyNamedFiles(Worker& worker, qint16 dispersionId, StepOutcome* notStarted);
 
     AppContext& m_app;
     int m_jobs;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    int m_count = 0;
+    int m_next = 0;
+    int m_running = 0;
+    bool m_stopping = false;
+    bool m_dispatching = false;
+    std::function<PreparedRun(int)> m_prepare;
+    std::function<bool(int, const StepOutcome&)> m_ended;
 };
 
 } // namespace quarvo::analyses

@@ -1,9 +1,12 @@
 #include "multihour.h"
-#include "dispersionruns.h"
+#include "batchanalysis.h"
 #include "core/appcontext.h"
 #include "db/rows.h"
-#include "runs/launcher.h"
+#include "runs/runfolderlock.h"
 #include "runs/runfiles.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 
 namespace quarvo::analyses {
@@ -20,93 +23,106 @@ QList<ScenarioEntry> loadScenarioEntries(const AppContext& app, bool* ok)
     return entries;
 }
 
-MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<ScenarioEntry>& entries,
-                             const QString& outputFolder, const AnalysisProgress& progress, int jobs)
+MultiHourRun::MultiHourRun(AppContext& app, qint16 trafficId, QList<ScenarioEntry> entries, QString outputFolder,
+                           AnalysisProgress progress, int jobs, QObject* parent)
+    : QObject(parent), m_app(app), m_trafficId(trafficId), m_entries(std::move(entries)),
+      m_outputFolder(std::move(outputFolder)), m_progress(std::move(progress)), m_jobs(jobs)
 {
-    MultiHourResult result;
-    Platform& ui = app.ui();
-    const auto refuse = [&](const QString& message) {
-        result.refused = true;
-        result.summary = message;
-        ui.message(message);
-        return result;
-    };
-    if (!usableOutputFolder(outputFolder))
+}
+
+MultiHourRun::~MultiHourRun() = default;
+
+void MultiHourRun::refuse(const QString& message)
+{
+    m_result.refused = true;
+    m_result.summary = message;
+    m_app.ui().message(message);
+    QTimer::singleShot(0, this, &MultiHourRun::finished);
+}
+
+void MultiHourRun::start()
+{
+    if (!usableOutputFolder(m_outputFolder))
         return refuse(QString::fromLatin1(kInvalidFolder));
-    if (trafficId <= 0)
+    if (m_trafficId <= 0)
         return refuse(QStringLiteral("Please choose a traffic scenario."));
-    const RunFolderLock folderLock(app.appFolder);
-    if (!folderLock.acquired())
-        return refuse(folderLock.refusal());
+    m_lock = std::make_unique<RunFolderLock>(m_app.appFolder);
+    if (!m_lock->acquired())
+        return refuse(m_lock->refusal());
 
-    for (const ScenarioEntry& entry : entries)
-        result.checkedCount += entry.checked ? 1 : 0;
-    const AnalysisRunScope runScope(app);
-    ui.setBusy(true);
-    app.setCurrentTrafficId(trafficId);
-    ui.setStatusText(QStringLiteral("Running Multiple Hour Simulation.....PLEASE WAIT"));
-    ui.processEvents();
+    for (const ScenarioEntry& entry : std::as_const(m_entries))
+        m_result.checkedCount += entry.checked ? 1 : 0;
+    m_app.ui().setBusy(true);
+    m_app.setCurrentTrafficId(m_trafficId);
+    m_app.ui().setStatusText(QStringLiteral("Running Multiple Hour Simulation.....PLEASE WAIT"));
 
-    DispersionRuns dispersionRuns(app, jobs);
-    const StepOutcome traffic = runTrafficOnce(app, trafficId);
-    result.cancelled = traffic.cancelled;
-    if (!traffic.cancelled && !traffic.problem.isEmpty())
-        result.failure = traffic.problem;
-    QString error;
-    if (traffic.ok() && !runfiles::writeDispersionRunFilesBare(app, &error))
-        result.failure = QStringLiteral("The run files cannot be written: %1").arg(error);
-    if (traffic.ok() && result.failure.isEmpty())
-        result.failure = dispersionRuns.prepareFolders();
-    if (result.failure.isEmpty() && !result.cancelled) {
-        int counter = 1;
-        QList<std::optional<EntryRun>> byEntry(entries.size());
-        const auto prepare = [&](int i) {
-            PreparedRun prepared;
-            progress.current(QStringLiteral("Model %1 Under Run").arg(counter));
-            progress.status(QStringLiteral("Running scenario %1 of %2").arg(counter).arg(result.checkedCount));
-            if (!entries.at(i).checked) {
-                prepared.skip = true;
-                return prepared;
-            }
-            progress.run(counter, result.checkedCount);
-            if ((result.cancelled = runScope.cancelled())) {
-                prepared.stop = true;
-                return prepared;
-            }
-            ++counter;
-            prepared.dispersionId = entries.at(i).dispersionId;
-            app.setCurrentDispersionId(prepared.dispersionId);
-            prepared.copyPath = reportCopyPath(outputFolder, QStringLiteral("M"), i + 1, ui);
-            EntryRun run;
-            run.position = i + 1;
-            run.dispersionId = prepared.dispersionId;
-            run.copyPath = prepared.copyPath;
-            byEntry[i] = run;
-            return prepared;
-        };
-        const auto ended = [&](int i, const StepOutcome& dispersion) {
-            if (dispersion.cancelled) {
-                result.cancelled = true;
-                byEntry[i].reset();
-                return false;
-            }
-            EntryRun& run = *byEntry[i];
-            run.problem = dispersion.problem;
-            if (dispersion.ok()) {
-                ++result.reportCount;
-            } else {
-                run.copyPath.clear();
-                progress.status(QStringLiteral("Scenario %1: %2").arg(run.position).arg(run.problem));
-            }
-            return true;
-        };
-        dispersionRuns.runAll(static_cast<int>(entries.size()), prepare, ended);
-        for (const std::optional<EntryRun>& run : byEntry)
-            if (run)
-                result.runs.append(*run);
+    m_byEntry = QList<std::optional<EntryRun>>(m_entries.size());
+    BatchAnalysis::Plan plan;
+    plan.trafficId = m_trafficId;
+    plan.runs = static_cast<int>(m_entries.size());
+    plan.prepare = [this](int i) { return prepare(i); };
+    plan.ended = [this](int i, const StepOutcome& outcome) { return ended(i, outcome); };
+    m_analysis = new BatchAnalysis(m_app, m_jobs, std::move(plan), this);
+    connect(m_analysis, &BatchAnalysis::finished, this, &MultiHourRun::conclude);
+    m_analysis->start();
+}
+
+PreparedRun MultiHourRun::prepare(int i)
+{
+    PreparedRun prepared;
+    m_progress.current(QStringLiteral("Model %1 Under Run").arg(m_counter));
+    m_progress.status(QStringLiteral("Running scenario %1 of %2").arg(m_counter).arg(m_result.checkedCount));
+    if (!m_entries.at(i).checked) {
+        prepared.skip = true;
+        return prepared;
     }
+    m_progress.run(m_counter, m_result.checkedCount);
+    if ((m_result.cancelled = m_analysis->cancelled())) {
+        prepared.stop = true;
+        return prepared;
+    }
+    ++m_counter;
+    prepared.dispersionId = m_entries.at(i).dispersionId;
+    m_app.setCurrentDispersionId(prepared.dispersionId);
+    prepared.copyPath = reportCopyPath(m_outputFolder, QStringLiteral("M"), i + 1, m_app.ui());
+    EntryRun run;
+    run.position = i + 1;
+    run.dispersionId = prepared.dispersionId;
+    run.copyPath = prepared.copyPath;
+    m_byEntry[i] = run;
+    return prepared;
+}
 
-    progress.current(QString());
+bool MultiHourRun::ended(int i, const StepOutcome& dispersion)
+{
+    if (dispersion.cancelled) {
+        m_result.cancelled = true;
+        m_byEntry[i].reset();
+        return false;
+    }
+    EntryRun& run = *m_byEntry[i];
+    run.problem = dispersion.problem;
+    if (dispersion.ok()) {
+        ++m_result.reportCount;
+    } else {
+        run.copyPath.clear();
+        m_progress.status(QStringLiteral("Scenario %1: %2").arg(run.position).arg(run.problem));
+    }
+    return true;
+}
+
+void MultiHourRun::conclude()
+{
+    if (m_analysis->trafficCancelled())
+        m_result.cancelled = true;
+    else if (m_result.failure.isEmpty())
+        m_result.failure = m_analysis->failure();
+    for (const std::optional<EntryRun>& run : std::as_const(m_byEntry))
+        if (run)
+            m_result.runs.append(*run);
+    m_lock.reset();
+    MultiHourResult& result = m_result;
+    m_progress.current(QString());
     if (result.cancelled)
         result.summary = QStringLiteral("Simulation stopped: the result is incomplete.");
     else if (!result.failure.isEmpty())
@@ -117,11 +133,23 @@ MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<Scen
         result.summary = QStringLiteral("Simulation completed");
     if (result.reportCount != result.checkedCount)
         result.summary += QStringLiteral("\n%1 of %2 runs produced a report.").arg(result.reportCount).arg(result.checkedCount);
-    progress.status(result.complete() ? QStringLiteral("Simulation completed") : QStringLiteral("Simulation stopped"));
+    m_progress.status(result.complete() ? QStringLiteral("Simulation completed") : QStringLiteral("Simulation stopped"));
+    Platform& ui = m_app.ui();
     ui.setBusy(false);
     ui.setStatusText(QString::fromLatin1(kReadyText));
     ui.message(result.summary);
-    return result;
+    emit finished();
+}
+
+MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<ScenarioEntry>& entries,
+                             const QString& outputFolder, const AnalysisProgress& progress, int jobs)
+{
+    MultiHourRun run(app, trafficId, entries, outputFolder, progress, jobs);
+    QEventLoop loop;
+    QObject::connect(&run, &MultiHourRun::finished, &loop, &QEventLoop::quit);
+    run.start();
+    loop.exec();
+    return run.result();
 }
 
 } // namespace quarvo::analyses

@@ -6,7 +6,14 @@
 #include "analysisrun.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <memory>
+#include <optional>
+
+namespace quarvo {
+class RunFolderLock;
+}
 
 namespace quarvo::analyses {
 
@@ -38,7 +45,43 @@ struct MultiHourResult {
     bool complete() const { return !refused && !cancelled && failure.isEmpty() && runs.size() == checkedCount; }
 };
 
-// Runs the checked scenarios, `jobs` dispersion runs at a time.
+class BatchAnalysis;
+struct PreparedRun;
+
+// The checked scenarios run, `jobs` dispersion runs at a time, without waiting.
+class MultiHourRun : public QObject {
+    Q_OBJECT
+public:
+    MultiHourRun(AppContext& app, qint16 trafficId, QList<ScenarioEntry> entries, QString outputFolder,
+                 AnalysisProgress progress = {}, int jobs = 1, QObject* parent = nullptr);
+    ~MultiHourRun() override;
+    // finished() follows, also for a refused simulation, never before start() has returned.
+    void start();
+    const MultiHourResult& result() const { return m_result; }
+
+signals:
+    void finished();
+
+private:
+    void refuse(const QString& message);
+    PreparedRun prepare(int entry);
+    bool ended(int entry, const StepOutcome& outcome);
+    void conclude();
+
+    AppContext& m_app;
+    qint16 m_trafficId;
+    QList<ScenarioEntry> m_entries;
+    QString m_outputFolder;
+    AnalysisProgress m_progress;
+    int m_jobs;
+    MultiHourResult m_result;
+    std::unique_ptr<RunFolderLock> m_lock;
+    QList<std::optional<EntryRun>> m_byEntry;
+    int m_counter = 1;
+    BatchAnalysis* m_analysis = nullptr;
+};
+
+// The same, waited for.
 MultiHourResult runMultiHour(AppContext& app, qint16 trafficId, const QList<ScenarioEntry>& entries,
                              const QString& outputFolder, const AnalysisProgress& progress = {}, int jobs = 1);
 

@@ -119,11 +119,16 @@ void MultiSimWindow::run()
     setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
     m_running = true;
     m_runPanel->setRunning(true);
-    const AnalysisProgress progress = m_runPanel->progressIn(m_status, m_current);
-    runMultiHour(m_app, chosenId(m_traffic, m_trafficIds), entries, m_folder->text(), progress);
-    m_running = false;
-    m_runPanel->setRunning(false);
-    setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
+    auto* simulation = new MultiHourRun(m_app, chosenId(m_traffic, m_trafficIds), entries, m_folder->text(),
+                                        m_runPanel->progressIn(m_status, m_current), 1, this);
+    connect(simulation, &MultiHourRun::finished, this, [this, simulation] {
+        simulation->deleteLater();
+        m_running = false;
+        m_runPanel->setRunning(false);
+        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
+        applyCommandStates();
+    });
+    simulation->start();
 }
 
 void MultiSimWindow::closeWindow()

@@ -6,8 +6,15 @@
 #include "analysisrun.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QVariant>
+#include <memory>
 #include <optional>
+
+namespace quarvo {
+class RunFolderLock;
+}
 
 namespace quarvo::analyses {
 
@@ -34,9 +41,53 @@ struct ScreeningResult {
     bool complete() const { return !refused && !cancelled && failure.isEmpty() && runs.size() == kScreeningRuns; }
 };
 
-// Runs the analysis for the two scenarios with the report copies going to
-// `outputFolder`, `jobs` dispersion runs at a time. The scenario's own stored
-// wind directions are put back when it ends, however it ends.
+class BatchAnalysis;
+struct PreparedRun;
+
+// A met row's wind direction as the scenario keeps it.
+struct StoredWindDirection {
+    QVariant metId;
+    QVariant direction;
+};
+
+// The analysis for the two scenarios with the report copies going to
+// `outputFolder`, `jobs` dispersion runs at a time, without waiting. The
+// scenario's own stored wind directions are put back when it ends, however
+// it ends.
+class ScreeningRun : public QObject {
+    Q_OBJECT
+public:
+    ScreeningRun(AppContext& app, qint16 trafficId, qint16 dispersionId, QString outputFolder,
+                 AnalysisProgress progress = {}, int jobs = 1, QObject* parent = nullptr);
+    ~ScreeningRun() override;
+    // finished() follows, also for a refused analysis, never before start() has returned.
+    void start();
+    const ScreeningResult& result() const { return m_result; }
+
+signals:
+    void finished();
+
+private:
+    void refuse(const QString& message);
+    PreparedRun prepare(int run);
+    bool ended(int run, const StepOutcome& outcome);
+    void conclude();
+
+    AppContext& m_app;
+    qint16 m_trafficId;
+    qint16 m_dispersionId;
+    QString m_outputFolder;
+    AnalysisProgress m_progress;
+    int m_jobs;
+    ScreeningResult m_result;
+    std::unique_ptr<RunFolderLock> m_lock;
+    QList<StoredWindDirection> m_ownDirections;
+    QList<std::optional<DirectionRun>> m_byRun;
+    QStringList m_copyPaths;
+    BatchAnalysis* m_analysis = nullptr;
+};
+
+// The same, waited for.
 ScreeningResult runScreening(AppContext& app, qint16 trafficId, qint16 dispersionId, const QString& outputFolder,
                              const AnalysisProgress& progress = {}, int jobs = 1);
 

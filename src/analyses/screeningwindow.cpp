@@ -159,13 +159,18 @@ void ScreeningWindow::run()
     m_runPanel->setRunning(true);
     findChild<QPushButton*>(QStringLiteral("cmdsavepicture"))->setEnabled(false);
     findChild<QPushButton*>(QStringLiteral("cmdexportcsv"))->setEnabled(false);
-    const AnalysisProgress progress = m_runPanel->progressIn(m_status, m_current);
-    m_result = runScreening(m_app, chosenId(m_traffic, m_trafficIds), chosenId(m_dispersion, m_dispersionIds),
-                            m_folder->text(), progress);
-    m_running = false;
-    m_runPanel->setRunning(false);
-    setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
-    showResult();
+    auto* analysis = new ScreeningRun(m_app, chosenId(m_traffic, m_trafficIds), chosenId(m_dispersion, m_dispersionIds),
+                                      m_folder->text(), m_runPanel->progressIn(m_status, m_current), 1, this);
+    connect(analysis, &ScreeningRun::finished, this, [this, analysis] {
+        m_result = analysis->result();
+        analysis->deleteLater();
+        m_running = false;
+        m_runPanel->setRunning(false);
+        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
+        showResult();
+        applyCommandStates();
+    });
+    analysis->start();
 }
 
 void ScreeningWindow::showResult()

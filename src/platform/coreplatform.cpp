@@ -104,16 +104,9 @@ void CorePlatform::watchCancel(QObject* context, std::function<void()> onCancel)
     run->watches.push_back({context, std::move(onCancel)});
 }
 
-bool CorePlatform::pause(int milliseconds)
+bool CorePlatform::runCancelled()
 {
-    const std::shared_ptr<RunState> run = currentRun();
-    if (milliseconds > 0 && !run->cancelled) {
-        QEventLoop loop;
-        watchCancel(&loop, [&loop] { loop.quit(); });
-        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return !run->cancelled;
+    return currentRun()->cancelled;
 }
 
 void CorePlatform::watchProcess(QProcess& process, const LaunchRequest&)

@@ -30,7 +30,7 @@ public:
     void processEvents() override;
     void beginRun() override;
     void endRun() override;
-    bool pause(int milliseconds) override;
+    bool runCancelled() override;
     ProcessOutcome runAndWait(const LaunchRequest& request) override;
     void cancelRun() override;
     QProcess* startProcess(const LaunchRequest& request, QObject* owner, QString* error) override;

@@ -68,12 +68,12 @@ public:
 
     // Lets pending window events run once.
     virtual void processEvents() = 0;
-    // A run of the model programs: its pause and its wait can be cancelled
-    // from the time beginRun() is called until the next beginRun().
+    // A run of the model programs lasts from beginRun() to endRun();
+    // cancelRun() cancels every run that has begun and not ended.
     virtual void beginRun() = 0;
     virtual void endRun() = 0;
-    // Waits while windows keep painting; false when the run was cancelled.
-    virtual bool pause(int milliseconds) = 0;
+    // Whether the run begun last has been cancelled.
+    virtual bool runCancelled() = 0;
     // Starts a program and waits for its end while windows keep painting;
     // cancelRun() ends it early (a run cancelled before does not start it).
     virtual ProcessOutcome runAndWait(const LaunchRequest& request) = 0;

@@ -1,5 +1,5 @@
 #include "modelrun.h"
-#include "launcher.h"
+#include "runfolderlock.h"
 #include "core/appcontext.h"
 
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 #include "studyrun.h"
-#include "launcher.h"
+#include "runfolderlock.h"
 #include "modelrun.h"
 #include "runfiles.h"
 #include "settingsrecord.h"

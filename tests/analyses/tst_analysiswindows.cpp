@@ -42,8 +42,9 @@ void AnalysisWindowsTest::screeningShowsTheResult()
     auto* save = window.findChild<QPushButton*>("cmdsavepicture");
     QVERIFY(!save->isEnabled());
 
-    run->click();
-    QCOMPARE(db.platform().messages, QStringList{"Screening analysis completed successfully"});
+    run->click(); // returns at once; the analysis goes on
+    QCOMPARE(run->text(), QStringLiteral("&Stop"));
+    QTRY_COMPARE(db.platform().messages, QStringList{"Screening analysis completed successfully"});
     QCOMPARE(run->text(), QStringLiteral("&Run Screening"));
     QCOMPARE(window.findChild<QLineEdit*>("txtstatus")->text(), QStringLiteral("Screening analysis completed"));
     QVERIFY(window.findChild<QLineEdit*>("txtdispmname")->text().isEmpty());
@@ -77,7 +78,7 @@ void AnalysisWindowsTest::multiSimRunsTheCheckedEntries()
     list->topLevelItem(1)->setCheckState(0, Qt::Checked);
     list->topLevelItem(4)->setCheckState(0, Qt::Checked);
     window.findChild<QPushButton*>("cmdrun")->click();
-    QCOMPARE(db.platform().messages, QStringList{"Simulation completed successfully"});
+    QTRY_COMPARE(db.platform().messages, QStringList{"Simulation completed successfully"});
     QCOMPARE(window.findChild<QLineEdit*>("txtstatus")->text(), QStringLiteral("Simulation completed"));
     const QStringList copies = QDir(db.folder()).entryList({"M*.out"}, QDir::Files, QDir::Name);
     QCOMPARE(copies.size(), 2);
@@ -116,6 +117,7 @@ void AnalysisWindowsTest::progressShowsTheRunAndCancels()
     QElapsedTimer clock;
     clock.start();
     window.findChild<QPushButton*>("cmdrun")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!db.platform().messages.isEmpty(), 20000);
     QVERIFY(clock.elapsed() < 20000);
     QCOMPARE(seen, QStringLiteral("Run 3 of 36"));
     QVERIFY(!cancel->isEnabled());

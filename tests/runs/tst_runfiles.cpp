@@ -1,8 +1,8 @@
-// Control and batch files in both forms, the file copy, and launch and wait
-// on real batch files.
+// Control and batch files in both forms, the file copy, and batch runs of
+// real batch files: their pause, their end and Cancel.
 
 #include "core/appcontext.h"
-#include "runs/launcher.h"
+#include "runs/batchrun.h"
 #include "runs/runfiles.h"
 #include "runs/textfile.h"
 #include "support/testplatform.h"
@@ -13,6 +13,21 @@
 #include <QtTest>
 
 using namespace quarvo;
+
+namespace {
+
+// A batch file of the application folder run as a run of the platform, after
+// the application's launch pause, waited for.
+BatchRunResult launch(AppContext& app, const QString& batchName)
+{
+    app.ui().beginRun();
+    BatchRun run(app.ui(), {app.appFolder, batchName, {}, app.launchPauseMs, RunWindowStyle::Hidden});
+    const BatchRunResult result = waitForBatchRun(run);
+    app.ui().endRun();
+    return result;
+}
+
+} // namespace
 
 class RunFilesTest : public QObject {
     Q_OBJECT
@@ -104,7 +119,7 @@ void RunFilesTest::launchWaitsForEveryLine()
     QVERIFY(textfile::writeLines(m_folder + "/netsim.bat",
                                  {"sleep 0.3", "echo first > marker.txt", "sleep 0.2", "echo second >> marker.txt", ""},
                                  nullptr));
-    const BatchRunResult result = launchAndWait(m_app, "netsim.bat");
+    const BatchRunResult result = launch(m_app, "netsim.bat");
     QVERIFY(result.started);
     QVERIFY(result.startFailures.isEmpty());
     QStringList lines;
@@ -119,14 +134,14 @@ void RunFilesTest::launchNamesProgramsThatDoNotStart()
                                  {runfiles::shellWord(m_folder + "/disperse.exe") + " < quarvo.in",
                                   runfiles::shellWord(m_folder + "/plain.txt"), "echo ran > after.txt"},
                                  nullptr));
-    const BatchRunResult result = launchAndWait(m_app, "quarvo.bat");
+    const BatchRunResult result = launch(m_app, "quarvo.bat");
     QVERIFY(result.started);
     QCOMPARE(result.startFailures,
              (QStringList{"The program " + m_folder + "/disperse.exe could not be started: it was not found.",
                           "The program " + m_folder + "/plain.txt could not be started: it is not executable."}));
     QVERIFY(QFile::exists(m_folder + "/after.txt")); // the batch file goes on, as a batch file does
 
-    const BatchRunResult missing = launchAndWait(m_app, "absent.bat");
+    const BatchRunResult missing = launch(m_app, "absent.bat");
     QVERIFY(!missing.started);
     QCOMPARE(missing.startFailures.size(), 1);
     QVERIFY(missing.startFailures.first().contains("absent.bat could not be started"));
@@ -138,7 +153,7 @@ void RunFilesTest::cancelEndsTheBatch()
     QTimer::singleShot(300, [this] { m_platform.cancelRun(); });
     QElapsedTimer clock;
     clock.start();
-    const BatchRunResult result = launchAndWait(m_app, "netsim.bat");
+    const BatchRunResult result = launch(m_app, "netsim.bat");
     QVERIFY(result.cancelled);
     QVERIFY(clock.elapsed() < 20000);
     QVERIFY(!QFile::exists(m_folder + "/late.txt"));
@@ -158,9 +173,9 @@ void RunFilesTest::cancelledRunStaysCancelledWhenAnotherRuns()
     QTimer::singleShot(200, [&] {
         core.cancelRun(); // the first run, in its pause
         app.launchPauseMs = 0;
-        second = launchAndWait(app, "second.bat"); // started while the first is still unwinding
+        second = launch(app, "second.bat"); // started while the first is still unwinding
     });
-    const BatchRunResult first = launchAndWait(app, "first.bat");
+    const BatchRunResult first = launch(app, "first.bat");
     QVERIFY(first.cancelled);
     QVERIFY(!first.started);
     QVERIFY(!QFile::exists(m_folder + "/first.txt"));
@@ -180,14 +195,14 @@ void RunFilesTest::cancelDuringThePauseStartsNothing()
     QTimer::singleShot(200, [&core] { core.cancelRun(); });
     QElapsedTimer clock;
     clock.start();
-    const BatchRunResult result = launchAndWait(app, "netsim.bat");
+    const BatchRunResult result = launch(app, "netsim.bat");
     QVERIFY(result.cancelled);
     QVERIFY(clock.elapsed() < 15000);
     QVERIFY(!QFile::exists(m_folder + "/ran.txt"));
 
     // the next run is not cancelled by the earlier Cancel
     app.launchPauseMs = 0;
-    QVERIFY(!launchAndWait(app, "netsim.bat").cancelled);
+    QVERIFY(!launch(app, "netsim.bat").cancelled);
     QVERIFY(QFile::exists(m_folder + "/ran.txt"));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A platform for tests: records every message and question, answers the
-// questions from a queue, hands out prepared file names and never pauses.
+// questions from a queue and hands out prepared file names.
 
 #include "platform/coreplatform.h"
 
@@ -49,7 +49,6 @@ public:
     }
     void showHelpTopic(const QString&, const QString& topic) override { helpTopics << topic; }
     void setStatusText(const QString& text) override { statusTexts << text; }
-    bool pause(int) override { return true; }
     QDate today() const override { return fixedToday; }
     // The same sequence in every test run, and again after seedRandom().
     quint32 randomNumber() override { return random.generate(); }

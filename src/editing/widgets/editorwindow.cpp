@@ -40,6 +40,13 @@ EditorWindow::EditorWindow(AppContext& app, const QString& objectName, const QSt
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
 }
 
+EditorWindow::~EditorWindow()
+{
+    // A run ended by the window's children as they go must not reach the
+    // window, whose own parts are gone by then.
+    disconnect(&m_app, nullptr, this, nullptr);
+}
+
 QWidget* EditorWindow::buildButtonRow(const QList<EditorCommand>& commands)
 {
     auto* row = new QWidget;

@@ -44,6 +44,7 @@ class EditorWindow : public QWidget {
 public:
     EditorWindow(AppContext& app, const QString& objectName, const QString& caption, QSize fixedSize,
                  QWidget* parent = nullptr);
+    ~EditorWindow() override;
 
     // The help context of what the window shows now; 0 opens the introduction.
     virtual int helpContext() const { return 0; }

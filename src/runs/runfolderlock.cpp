@@ -1,9 +1,7 @@
-#include "launcher.h"
-#include "core/appcontext.h"
+#include "runfolderlock.h"
 
 #include <QDir>
 #include <QLockFile>
-#include <memory>
 
 namespace quarvo {
 
@@ -35,22 +33,6 @@ bool RunFolderLock::acquired() const
 QString RunFolderLock::refusal() const
 {
     return QStringLiteral("Another model run is under way in the folder %1. Please wait until it has ended.").arg(m_folder);
-}
-
-BatchRunResult launchAndWait(AppContext& app, const QString& batchName, const QStringList& staleOutputs)
-{
-    Platform& ui = app.ui();
-    ui.beginRun();
-    const std::unique_ptr<Platform, void (*)(Platform*)> endRun(&ui, [](Platform* p) { p->endRun(); });
-    ui.processEvents();
-    if (!ui.pause(app.launchPauseMs)) {
-        BatchRunResult result;
-        result.cancelled = true;
-        return result;
-    }
-    BatchRun run(ui, {app.appFolder, batchName, staleOutputs, 0, app.runWindowStyle});
-    ui.processEvents();
-    return waitForBatchRun(run);
 }
 
 } // namespace quarvo
