@@ -69,22 +69,13 @@ void plainContents(QGroupBox* box)
 
 void DispersionWindow::buildWindow()
 {
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    const QStringList captions{"1. Main", "2. Link Data", "3. Met Data", "4.  Lane/Signal Data", "5.Receptor Data"};
-    const QList<QWidget*> pages{buildMainTab(), buildGridTab(QStringLiteral("Link Data"), ChildTable::Links),
-                                buildGridTab(QStringLiteral("Met Details"), ChildTable::Met), buildLaneSignalTab(),
-                                buildGridTab(QStringLiteral("Receptor Data"), ChildTable::Receptors)};
-    for (int n = 0; n < pages.size(); ++n) {
-        pages[n]->setAccessibleName(captions[n].simplified());
-        m_tabs->addTab(pages[n], captions[n]);
-    }
-
-    // The path of the input file written last; it decides View Output.
-    m_runFileBox = new QLineEdit(this);
-    m_runFileBox->setObjectName(QStringLiteral("Txtrunfile"));
-    m_runFileBox->setAccessibleName(QStringLiteral("Run File"));
-    m_runFileBox->hide();
+    m_tabs = makeTabs({{QStringLiteral("1. Main"), buildMainTab()},
+                       {QStringLiteral("2. Link Data"), buildGridTab(QStringLiteral("Link Data"), ChildTable::Links)},
+                       {QStringLiteral("3. Met Data"), buildGridTab(QStringLiteral("Met Details"), ChildTable::Met)},
+                       {QStringLiteral("4.  Lane/Signal Data"), buildLaneSignalTab()},
+                       {QStringLiteral("5.Receptor Data"),
+                        buildGridTab(QStringLiteral("Receptor Data"), ChildTable::Receptors)}});
+    m_runFileBox = makeRunFileBox();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);

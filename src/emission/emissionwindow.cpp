@@ -51,10 +51,8 @@ EmissionWindow::EmissionWindow(AppContext& app, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildSelectFrame());
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    m_tabs->addTab(buildControlTab(), QStringLiteral("Control Parameters"));
-    m_tabs->addTab(buildRatesTab(), QStringLiteral("Emission Rates (ER)"));
+    m_tabs = makeTabs({{QStringLiteral("Control Parameters"), buildControlTab()},
+                       {QStringLiteral("Emission Rates (ER)"), buildRatesTab()}});
     layout->addWidget(m_tabs, 1);
 
     const auto canEdit = [this] { return !m_store.isReadOnly(m_state); };

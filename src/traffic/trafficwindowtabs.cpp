@@ -54,30 +54,17 @@ QDateEdit* datePicker(const char* objectName, const QString& caption)
 
 void TrafficWindow::buildWindow()
 {
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    const QStringList captions{"1. Main", "2. Time Periods", "3. Link Names", "4. Link Characteristics",
-                               "5. Turning Movements", "6. Traffic Controls", "7. Vehicle/Driver Info",
-                               "8. Node Coordinates", "9. Link Volumes"};
-    QList<QWidget*> pages{buildMainTab(),
-                          buildGridTab(QStringLiteral("Time Periods"), 1),
-                          buildGridTab(QStringLiteral("Link Names"), 2),
-                          buildGridTab(QStringLiteral("Link Charecteristics"), 3),
-                          buildGridTab(QStringLiteral("Turning Movements"), 4),
-                          buildControlsTab(),
-                          buildVehicleTab(),
-                          buildGridTab(QStringLiteral("Node Coordinates"), 7),
-                          buildGridTab(QStringLiteral("Entry Link Volumes"), 8)};
-    for (int n = 0; n < pages.size(); ++n) {
-        pages[n]->setAccessibleName(captions[n]);
-        m_tabs->addTab(pages[n], captions[n]);
-    }
-
-    // The path of the input file written last; it decides View Output.
-    m_runFileBox = new QLineEdit(this);
-    m_runFileBox->setObjectName(QStringLiteral("Txtrunfile"));
-    m_runFileBox->setAccessibleName(QStringLiteral("Run File"));
-    m_runFileBox->hide();
+    m_tabs = makeTabs({{QStringLiteral("1. Main"), buildMainTab()},
+                       {QStringLiteral("2. Time Periods"), buildGridTab(QStringLiteral("Time Periods"), 1)},
+                       {QStringLiteral("3. Link Names"), buildGridTab(QStringLiteral("Link Names"), 2)},
+                       {QStringLiteral("4. Link Characteristics"),
+                        buildGridTab(QStringLiteral("Link Charecteristics"), 3)},
+                       {QStringLiteral("5. Turning Movements"), buildGridTab(QStringLiteral("Turning Movements"), 4)},
+                       {QStringLiteral("6. Traffic Controls"), buildControlsTab()},
+                       {QStringLiteral("7. Vehicle/Driver Info"), buildVehicleTab()},
+                       {QStringLiteral("8. Node Coordinates"), buildGridTab(QStringLiteral("Node Coordinates"), 7)},
+                       {QStringLiteral("9. Link Volumes"), buildGridTab(QStringLiteral("Entry Link Volumes"), 8)}});
+    m_runFileBox = makeRunFileBox();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildInputFrame());

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QShortcut>
 
@@ -109,6 +110,26 @@ QComboBox* EditorWindow::makeList(const char* objectName, const QString& accessi
     list->setObjectName(QString::fromLatin1(objectName));
     list->setAccessibleName(accessibleName);
     return list;
+}
+
+QTabWidget* EditorWindow::makeTabs(const QList<EditorTab>& tabs)
+{
+    auto* strip = new QTabWidget;
+    strip->setObjectName(QStringLiteral("SSTab1"));
+    for (const EditorTab& tab : tabs) {
+        tab.page->setAccessibleName(tab.caption.simplified());
+        strip->addTab(tab.page, tab.caption);
+    }
+    return strip;
+}
+
+QLineEdit* EditorWindow::makeRunFileBox()
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QStringLiteral("Txtrunfile"));
+    box->setAccessibleName(QStringLiteral("Run File"));
+    box->hide();
+    return box;
 }
 
 void EditorWindow::showRunProgress(QWidget* progress, ChildWindowHost& host)

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace quarvo {
 class AppContext;
@@ -37,6 +38,11 @@ struct EditorCommand {
     QString toolTip = {};
     // Starts a model run: off while a run of another window is under way.
     bool startsRun = false;
+};
+
+struct EditorTab {
+    QString caption;
+    QWidget* page;
 };
 
 class EditorWindow : public QWidget {
@@ -66,6 +72,11 @@ protected:
     // A box with its label as buddy; the label's caption names the box.
     QLineEdit* makeBox(const char* objectName, const QString& caption, QLabel** label = nullptr);
     QComboBox* makeList(const char* objectName, const QString& accessibleName);
+    // The editor's tab strip "SSTab1", each page named by its caption.
+    QTabWidget* makeTabs(const QList<EditorTab>& tabs);
+    // The hidden box "Txtrunfile" with the path of the input file written
+    // last; it decides View Output.
+    QLineEdit* makeRunFileBox();
 
     // A run's progress window in the frame, placed as the design places it
     // (3000 twips down, 4000 across); the one shown before is closed.
