@@ -24,7 +24,7 @@ BatchAnalysis::~BatchAnalysis()
     m_traffic.reset();
     delete m_dispersion; // ends the programs still running
     if (m_runBegun)
-        m_app.ui().endRun();
+        m_app.ui().endRun(m_run);
 }
 
 bool BatchAnalysis::cancelled() const
@@ -35,7 +35,7 @@ bool BatchAnalysis::cancelled() const
 void BatchAnalysis::start()
 {
     m_underWay = std::make_unique<RunUnderWay>(m_app);
-    m_app.ui().beginRun();
+    m_run = m_app.ui().beginRun();
     m_runBegun = true;
 
     // The traffic model's input file and its bare control and batch files.
@@ -84,12 +84,14 @@ void BatchAnalysis::trafficEnded()
 
 void BatchAnalysis::finish()
 {
+    // The analysis concludes (its messages included) while it is still the
+    // application's run, so that an Exit waiting for the run's end comes after.
+    emit finished();
     if (m_runBegun) {
-        m_app.ui().endRun();
+        m_app.ui().endRun(m_run);
         m_runBegun = false;
     }
     m_underWay.reset();
-    emit finished();
 }
 
 } // namespace quarvo::analyses

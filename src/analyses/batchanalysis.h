@@ -52,6 +52,7 @@ private:
     std::unique_ptr<BatchRun> m_traffic;
     std::unique_ptr<RunUnderWay> m_underWay;
     bool m_runBegun = false;
+    int m_run = 0;
     bool m_trafficCancelled = false;
     QString m_failure;
 };

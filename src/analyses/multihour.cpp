@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <utility>
 
 
 namespace quarvo::analyses {
@@ -30,7 +31,14 @@ MultiHourRun::MultiHourRun(AppContext& app, qint16 trafficId, QList<ScenarioEntr
 {
 }
 
-MultiHourRun::~MultiHourRun() = default;
+MultiHourRun::~MultiHourRun()
+{
+    if (m_analysis && !m_concluded) {
+        delete m_analysis; // ends the programs still running
+        m_app.ui().setBusy(false);
+        m_app.ui().setStatusText(QString::fromLatin1(kReadyText));
+    }
+}
 
 void MultiHourRun::refuse(const QString& message)
 {
@@ -52,6 +60,7 @@ void MultiHourRun::start()
 
     for (const ScenarioEntry& entry : std::as_const(m_entries))
         m_result.checkedCount += entry.checked ? 1 : 0;
+    emit begun();
     m_app.ui().setBusy(true);
     m_app.setCurrentTrafficId(m_trafficId);
     m_app.ui().setStatusText(QStringLiteral("Running Multiple Hour Simulation.....PLEASE WAIT"));
@@ -72,15 +81,18 @@ PreparedRun MultiHourRun::prepare(int i)
     PreparedRun prepared;
     m_progress.current(QStringLiteral("Model %1 Under Run").arg(m_counter));
     m_progress.status(QStringLiteral("Running scenario %1 of %2").arg(m_counter).arg(m_result.checkedCount));
+    if (!m_pendingProblem.isEmpty())
+        m_progress.status(std::exchange(m_pendingProblem, QString()));
+    // A Cancel that came after the last checked run is recorded too.
+    if ((m_result.cancelled = m_analysis->cancelled())) {
+        prepared.stop = true;
+        return prepared;
+    }
     if (!m_entries.at(i).checked) {
         prepared.skip = true;
         return prepared;
     }
     m_progress.run(m_counter, m_result.checkedCount);
-    if ((m_result.cancelled = m_analysis->cancelled())) {
-        prepared.stop = true;
-        return prepared;
-    }
     ++m_counter;
     prepared.dispersionId = m_entries.at(i).dispersionId;
     m_app.setCurrentDispersionId(prepared.dispersionId);
@@ -106,7 +118,7 @@ bool MultiHourRun::ended(int i, const StepOutcome& dispersion)
         ++m_result.reportCount;
     } else {
         run.copyPath.clear();
-        m_progress.status(QStringLiteral("Scenario %1: %2").arg(run.position).arg(run.problem));
+        m_pendingProblem = QStringLiteral("Scenario %1: %2").arg(run.position).arg(run.problem);
     }
     return true;
 }
@@ -134,10 +146,12 @@ void MultiHourRun::conclude()
     if (result.reportCount != result.checkedCount)
         result.summary += QStringLiteral("\n%1 of %2 runs produced a report.").arg(result.reportCount).arg(result.checkedCount);
     m_progress.status(result.complete() ? QStringLiteral("Simulation completed") : QStringLiteral("Simulation stopped"));
+    m_concluded = true;
+    emit concluding();
     Platform& ui = m_app.ui();
+    ui.message(result.summary);
     ui.setBusy(false);
     ui.setStatusText(QString::fromLatin1(kReadyText));
-    ui.message(result.summary);
     emit finished();
 }
 

@@ -60,6 +60,8 @@ public:
     const MultiHourResult& result() const { return m_result; }
 
 signals:
+    void begun();      // the checks passed: the simulation is under way
+    void concluding(); // the runs are over; the closing message comes next
     void finished();
 
 private:
@@ -79,6 +81,8 @@ private:
     QList<std::optional<EntryRun>> m_byEntry;
     int m_counter = 1;
     BatchAnalysis* m_analysis = nullptr;
+    QString m_pendingProblem; // the last run's problem, shown once the next run is under way
+    bool m_concluded = false;
 };
 
 // The same, waited for.

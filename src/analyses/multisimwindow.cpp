@@ -109,40 +109,42 @@ MultiSimWindow::MultiSimWindow(AppContext& app, std::function<void(const QString
 void MultiSimWindow::run()
 {
     if (m_running) {
-        m_app.ui().cancelRun();
+        // Stop only gives the pointer back; the simulation goes on (Cancel ends it).
+        m_app.ui().setBusy(false);
         return;
     }
     QList<ScenarioEntry> entries = m_entries;
     for (int i = 0; i < entries.size(); ++i)
         entries[i].checked = m_list->topLevelItem(i)->checkState(0) == Qt::Checked;
-    m_start->setText(startTimeText(m_app));
-    setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
-    m_running = true;
-    m_runPanel->setRunning(true);
     auto* simulation = new MultiHourRun(m_app, chosenId(m_traffic, m_trafficIds), entries, m_folder->text(),
                                         m_runPanel->progressIn(m_status, m_current), 1, this);
+    // A refused simulation leaves the window as it was.
+    connect(simulation, &MultiHourRun::begun, this, [this] {
+        m_start->setText(startTimeText(m_app));
+        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
+        m_running = true;
+        m_runPanel->setRunning(true);
+    });
+    connect(simulation, &MultiHourRun::concluding, this, [this] {
+        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
+        m_runPanel->setRunning(false);
+    });
     connect(simulation, &MultiHourRun::finished, this, [this, simulation] {
         simulation->deleteLater();
         m_running = false;
-        m_runPanel->setRunning(false);
-        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
         applyCommandStates();
+        if (m_closeAfterRun)
+            closeWindow();
     });
     simulation->start();
 }
 
-void MultiSimWindow::closeWindow()
-{
-    if (m_running) {
-        m_app.ui().cancelRun();
-        return;
-    }
-    editing::EditorWindow::closeWindow();
-}
-
 void MultiSimWindow::closeEvent(QCloseEvent* event)
 {
+    // The simulation under way writes into this window: it is cancelled, and
+    // the window closes once it has ended.
     if (m_running) {
+        m_closeAfterRun = true;
         m_app.ui().cancelRun();
         event->ignore();
         return;

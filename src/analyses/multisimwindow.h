@@ -22,7 +22,6 @@ public:
 
 protected:
     bool ownRunUnderWay() const override { return m_running; }
-    void closeWindow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -39,6 +38,7 @@ private:
     QLineEdit* m_status = nullptr;
     AnalysisRunPanel* m_runPanel = nullptr;
     bool m_running = false;
+    bool m_closeAfterRun = false;
 };
 
 } // namespace quarvo::analyses

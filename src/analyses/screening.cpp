@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QLocale>
+#include <utility>
 
 namespace quarvo::analyses {
 
@@ -70,7 +71,17 @@ ScreeningRun::ScreeningRun(AppContext& app, qint16 trafficId, qint16 dispersionI
 {
 }
 
-ScreeningRun::~ScreeningRun() = default;
+ScreeningRun::~ScreeningRun()
+{
+    // Ended before its conclusion (the application closing): the scenario
+    // gets its own wind directions back all the same.
+    if (m_analysis && !m_concluded) {
+        delete m_analysis;
+        restoreDirections(m_app.database(), m_dispersionId, m_ownDirections);
+        m_app.ui().setBusy(false);
+        m_app.ui().setStatusText(QString::fromLatin1(kReadyText));
+    }
+}
 
 void ScreeningRun::refuse(const QString& message)
 {
@@ -102,6 +113,7 @@ void ScreeningRun::start()
         return refuse(QStringLiteral("The wind directions of the dispersion scenario cannot be read."));
     }
 
+    emit begun();
     ui.setBusy(true);
     m_app.setCurrentTrafficId(m_trafficId);
     m_app.setCurrentDispersionId(m_dispersionId);
@@ -129,6 +141,7 @@ PreparedRun ScreeningRun::prepare(int run)
     m_progress.current(QStringLiteral("%1 Degrees").arg(degrees));
     m_progress.status(QStringLiteral("Runnning Scenario %1 of %2").arg(run + 1).arg(kScreeningRuns));
     m_progress.run(run + 1, kScreeningRuns);
+    showPendingProblem();
     if ((m_result.cancelled = m_analysis->cancelled())) {
         prepared.stop = true;
     } else if (!storeDirection(m_app.database(), m_dispersionId, degrees)) {
@@ -161,9 +174,15 @@ bool ScreeningRun::ended(int run, const StepOutcome& dispersion)
         direction.highest = highestConcentrationInFile(direction.copyPath);
     }
     if (!direction.problem.isEmpty())
-        m_progress.status(QStringLiteral("%1 Degrees: %2").arg(direction.degrees).arg(direction.problem));
+        m_pendingProblem = QStringLiteral("%1 Degrees: %2").arg(direction.degrees).arg(direction.problem);
     m_byRun[run] = direction;
     return true;
+}
+
+void ScreeningRun::showPendingProblem()
+{
+    if (!m_pendingProblem.isEmpty())
+        m_progress.status(std::exchange(m_pendingProblem, QString()));
 }
 
 void ScreeningRun::conclude()
@@ -185,13 +204,15 @@ void ScreeningRun::conclude()
     if (!restoreDirections(m_app.database(), m_dispersionId, m_ownDirections))
         ui.message(QStringLiteral("The scenario's own wind direction could not be stored back."));
     m_lock.reset();
+    m_concluded = true;
     m_progress.current(QString());
     m_progress.status(m_result.complete() ? QStringLiteral("Screening analysis completed")
                                           : QStringLiteral("Screening analysis stopped"));
     m_result.summary = summaryOf(m_result);
+    emit concluding();
+    ui.message(m_result.summary);
     ui.setBusy(false);
     ui.setStatusText(QString::fromLatin1(kReadyText));
-    ui.message(m_result.summary);
     emit finished();
 }
 

@@ -65,10 +65,13 @@ public:
     const ScreeningResult& result() const { return m_result; }
 
 signals:
+    void begun();      // the checks passed: the analysis is under way
+    void concluding(); // the runs are over; the closing message comes next
     void finished();
 
 private:
     void refuse(const QString& message);
+    void showPendingProblem();
     PreparedRun prepare(int run);
     bool ended(int run, const StepOutcome& outcome);
     void conclude();
@@ -85,6 +88,8 @@ private:
     QList<std::optional<DirectionRun>> m_byRun;
     QStringList m_copyPaths;
     BatchAnalysis* m_analysis = nullptr;
+    QString m_pendingProblem; // the last run's problem, shown once the next run is under way
+    bool m_concluded = false;
 };
 
 // The same, waited for.

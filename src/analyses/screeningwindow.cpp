@@ -147,28 +147,37 @@ ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QStri
 void ScreeningWindow::run()
 {
     if (m_running) {
-        // Stop ends the model program under way; the analysis then stops.
-        m_app.ui().cancelRun();
+        // Stop only gives the pointer back; the analysis goes on (Cancel ends it).
+        m_app.ui().setBusy(false);
         return;
     }
-    m_maxValue->clear();
-    m_maxWind->clear();
-    m_start->setText(startTimeText(m_app));
-    setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
-    m_running = true;
-    m_runPanel->setRunning(true);
-    findChild<QPushButton*>(QStringLiteral("cmdsavepicture"))->setEnabled(false);
-    findChild<QPushButton*>(QStringLiteral("cmdexportcsv"))->setEnabled(false);
     auto* analysis = new ScreeningRun(m_app, chosenId(m_traffic, m_trafficIds), chosenId(m_dispersion, m_dispersionIds),
                                       m_folder->text(), m_runPanel->progressIn(m_status, m_current), 1, this);
-    connect(analysis, &ScreeningRun::finished, this, [this, analysis] {
-        m_result = analysis->result();
-        analysis->deleteLater();
-        m_running = false;
-        m_runPanel->setRunning(false);
+    // A refused analysis leaves the window as it was.
+    connect(analysis, &ScreeningRun::begun, this, [this] {
+        m_maxValue->clear();
+        m_maxWind->clear();
+        m_start->setText(startTimeText(m_app));
+        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
+        m_running = true;
+        m_runPanel->setRunning(true);
+        findChild<QPushButton*>(QStringLiteral("cmdsavepicture"))->setEnabled(false);
+        findChild<QPushButton*>(QStringLiteral("cmdexportcsv"))->setEnabled(false);
+    });
+    connect(analysis, &ScreeningRun::concluding, this, [this] {
         setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
-        showResult();
+        m_runPanel->setRunning(false);
+    });
+    connect(analysis, &ScreeningRun::finished, this, [this, analysis] {
+        analysis->deleteLater();
+        if (!analysis->result().refused) {
+            m_result = analysis->result();
+            showResult();
+        }
+        m_running = false;
         applyCommandStates();
+        if (m_closeAfterRun)
+            closeWindow();
     });
     analysis->start();
 }
@@ -209,20 +218,12 @@ void ScreeningWindow::exportCsv()
         m_app.ui().message(QStringLiteral("The table cannot be saved to %1: %2").arg(path, error));
 }
 
-void ScreeningWindow::closeWindow()
-{
-    if (m_running) {
-        m_app.ui().cancelRun();
-        return;
-    }
-    editing::EditorWindow::closeWindow();
-}
-
 void ScreeningWindow::closeEvent(QCloseEvent* event)
 {
-    // The analysis under way owns this window's boxes: it is cancelled, and
-    // the window stays until it has ended.
+    // The analysis under way writes into this window: it is cancelled, and
+    // the window closes once it has ended.
     if (m_running) {
+        m_closeAfterRun = true;
         m_app.ui().cancelRun();
         event->ignore();
         return;

@@ -24,7 +24,6 @@ public:
 
 protected:
     bool ownRunUnderWay() const override { return m_running; }
-    void closeWindow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -48,6 +47,7 @@ private:
     ScreeningResult m_result;
     AnalysisRunPanel* m_runPanel = nullptr;
     bool m_running = false;
+    bool m_closeAfterRun = false;
 };
 
 } // namespace quarvo::analyses

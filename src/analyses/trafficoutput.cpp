@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <memory>
 
 namespace quarvo::analyses {
@@ -57,8 +58,8 @@ QString convertAndWait(AppContext& app, const QString& originalFile)
     const QString binary = request.arguments.at(1);
     QFile::remove(binary); // an older binary file must not pass for this conversion's
     Platform& ui = app.ui();
-    ui.beginRun();
-    const std::unique_ptr<Platform, void (*)(Platform*)> endRun(&ui, [](Platform* p) { p->endRun(); });
+    const int run = ui.beginRun();
+    const auto endRun = qScopeGuard([&ui, run] { ui.endRun(run); });
     const ProcessOutcome outcome = ui.runAndWait(request);
     if (!outcome.started)
         return QStringLiteral("The program %1 could not be started: %2").arg(request.program, outcome.errorText);

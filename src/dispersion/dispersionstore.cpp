@@ -280,8 +280,11 @@ DispersionSaveResult DispersionStore::save(DispersionEditorState& state)
     CountChanges changes;
     if (!state.newScenarioMode && !state.closing && state.loadedId > 0)
         changes = askCountChanges(state);
-    if (!writeScenario(state, changes))
+    if (!writeScenario(state, changes)) {
+        // Nothing was stored: the edits on screen are still to be saved.
+        state.changed = true;
         return {};
+    }
     state.mainBoxesLocked = false;
     m_app.setCurrentDispersionId(state.loadedId);
     list(state, state.loadedId);
@@ -472,8 +475,9 @@ ReceptorPlacement DispersionStore::checkReceptorPlacement(DispersionEditorState&
         for (int row = 0; row < rows->rowCount(); ++row) {
             if (rows->isPendingRemoval(row))
                 continue;
-            positions << ReceptorPosition{rows->data(rows->index(row, 2)), rows->data(rows->index(row, 3)),
-                                          rows->data(rows->index(row, 4))};
+            positions << ReceptorPosition{rows->value(row, QStringLiteral("receptor_name")),
+                                          rows->value(row, QStringLiteral("x_coord")),
+                                          rows->value(row, QStringLiteral("y_coord"))};
         }
     }
     const ReceptorPlacement placement = placeReceptors(positions, state.geometry);

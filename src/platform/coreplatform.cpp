@@ -77,15 +77,17 @@ void endProcessGroup(QProcess& process)
     process.kill();
 }
 
-void CorePlatform::beginRun()
+int CorePlatform::beginRun()
 {
-    m_runs.push_back(std::make_shared<RunState>());
+    auto run = std::make_shared<RunState>();
+    run->number = ++m_lastRunNumber;
+    m_runs.push_back(run);
+    return run->number;
 }
 
-void CorePlatform::endRun()
+void CorePlatform::endRun(int run)
 {
-    if (!m_runs.empty())
-        m_runs.pop_back();
+    std::erase_if(m_runs, [run](const std::shared_ptr<RunState>& state) { return state->number == run; });
 }
 
 std::shared_ptr<CorePlatform::RunState> CorePlatform::currentRun()

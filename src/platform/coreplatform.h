@@ -28,8 +28,8 @@ public:
     void setStatusText(const QString& text) override;
 
     void processEvents() override;
-    void beginRun() override;
-    void endRun() override;
+    int beginRun() override;
+    void endRun(int run) override;
     bool runCancelled() override;
     ProcessOutcome runAndWait(const LaunchRequest& request) override;
     void cancelRun() override;
@@ -58,6 +58,7 @@ private:
         std::function<void()> onCancel;
     };
     struct RunState {
+        int number = 0;
         bool cancelled = false;
         std::vector<CancelWatch> watches;
     };
@@ -65,6 +66,7 @@ private:
 
     bool m_defaultAnswer = false;
     std::vector<std::shared_ptr<RunState>> m_runs;
+    int m_lastRunNumber = 0;
 };
 
 // Ends the process groups of every program started by startProcess() that

@@ -70,8 +70,10 @@ public:
     virtual void processEvents() = 0;
     // A run of the model programs lasts from beginRun() to endRun();
     // cancelRun() cancels every run that has begun and not ended.
-    virtual void beginRun() = 0;
-    virtual void endRun() = 0;
+    // beginRun() gives the run's number, which endRun() takes: runs may end
+    // in another order than they began.
+    virtual int beginRun() = 0;
+    virtual void endRun(int run) = 0;
     // Whether the run begun last has been cancelled.
     virtual bool runCancelled() = 0;
     // Starts a program and waits for its end while windows keep painting;

@@ -155,16 +155,17 @@ bool WidgetPlatform::printImage(const QString& dialogTitle, const QImage& image)
     return painter.end();
 }
 
-void WidgetPlatform::beginRun()
+int WidgetPlatform::beginRun()
 {
-    CorePlatform::beginRun();
+    const int run = CorePlatform::beginRun();
     if (m_runningSink)
         m_runningSink(true);
+    return run;
 }
 
-void WidgetPlatform::endRun()
+void WidgetPlatform::endRun(int run)
 {
-    CorePlatform::endRun();
+    CorePlatform::endRun(run);
     if (m_runningSink)
         m_runningSink(runActive());
 }

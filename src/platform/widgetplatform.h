@@ -33,8 +33,8 @@ public:
     // Told when a run of the model programs starts and ends, so that the
     // frame can offer its Cancel for as long as the run lasts.
     void setRunningSink(std::function<void(bool)> sink) { m_runningSink = std::move(sink); }
-    void beginRun() override;
-    void endRun() override;
+    int beginRun() override;
+    void endRun(int run) override;
 
 protected:
     void watchProcess(QProcess& process, const LaunchRequest& request) override;

@@ -19,8 +19,15 @@ ModelRun::ModelRun(AppContext& app, RunView* view, ModelRunSteps steps, QObject*
 ModelRun::~ModelRun()
 {
     m_batch.reset(); // ends programs still running
+    if (m_finished || !m_lock)
+        return;
+    // Ended before its end (the application closing): what the run changed
+    // on screen is put back.
+    if (m_steps.busy && m_underWay)
+        m_app.ui().setBusy(false);
+    m_app.ui().setStatusText(QString::fromLatin1(kReadyText));
     if (m_runBegun)
-        m_app.ui().endRun();
+        m_app.ui().endRun(m_run);
 }
 
 void ModelRun::start()
@@ -65,7 +72,7 @@ void ModelRun::start()
         return;
     }
 
-    ui.beginRun();
+    m_run = ui.beginRun();
     m_runBegun = true;
     m_result.launched = true;
     m_batch = std::make_unique<BatchRun>(
@@ -78,8 +85,6 @@ void ModelRun::start()
 void ModelRun::programsEnded()
 {
     Platform& ui = m_app.ui();
-    ui.endRun();
-    m_runBegun = false;
     const BatchRunResult& run = m_batch->result();
     m_result.started = run.started;
     m_result.modelRan = run.started && run.startFailures.isEmpty() && !run.cancelled;
@@ -107,10 +112,6 @@ void ModelRun::programsEnded()
 
 void ModelRun::finish()
 {
-    if (m_runBegun) {
-        m_app.ui().endRun();
-        m_runBegun = false;
-    }
     m_lock.reset();
     m_underWay.reset();
     if (m_view)
@@ -122,6 +123,12 @@ void ModelRun::finish()
         m_view->closeProgress();
     m_finished = true;
     emit finished();
+    // The run ends for the platform last, so that an Exit waiting for its
+    // end comes after everything the run and its window do at the end.
+    if (m_runBegun) {
+        m_app.ui().endRun(m_run);
+        m_runBegun = false;
+    }
 }
 
 const ModelRunResult& waitForModelRun(ModelRun& run)

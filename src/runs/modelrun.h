@@ -78,6 +78,7 @@ private:
     std::unique_ptr<RunUnderWay> m_underWay;
     std::unique_ptr<BatchRun> m_batch;
     bool m_runBegun = false;
+    int m_run = 0;
     bool m_finished = false;
 };
 

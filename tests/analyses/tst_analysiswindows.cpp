@@ -26,6 +26,7 @@ private slots:
     void screeningShowsTheResult();
     void multiSimRunsTheCheckedEntries();
     void progressShowsTheRunAndCancels();
+    void refusedRunLeavesTheWindowAndStopGoesOn();
     void trafficOutputBrowseAndConvert();
 };
 
@@ -124,6 +125,48 @@ void AnalysisWindowsTest::progressShowsTheRunAndCancels()
     QVERIFY2(db.platform().messages.value(0).startsWith("Screening analysis stopped: the result is incomplete."),
              qPrintable(db.platform().messages.value(0)));
     QCOMPARE(db.rows("SELECT DISTINCT amb_winddirection FROM met_data"), QStringList{"270"});
+}
+
+void AnalysisWindowsTest::refusedRunLeavesTheWindowAndStopGoesOn()
+{
+    test::TestDatabase db;
+    const test::AnalysisStudy study = test::prepareAnalysisStudy(db);
+    ScreeningWindow window(db.state(), {});
+    auto* run = window.findChild<QPushButton*>("cmdrun");
+    auto* maxValue = window.findChild<QLineEdit*>("Txtmaxvalue");
+    auto* folder = window.findChild<QLineEdit*>("txtdirectory");
+    run->click();
+    QTRY_VERIFY(!maxValue->text().isEmpty());
+    const QString previous = maxValue->text();
+
+    // A refused analysis leaves the result and the captions as they were.
+    folder->setText(db.folder() + "/nowhere/");
+    db.platform().clear();
+    run->click();
+    QTRY_COMPARE(db.platform().messages, QStringList{"Invalid Directory path. Please Enter valid path"});
+    QCOMPARE(run->text(), QStringLiteral("&Run Screening"));
+    QCOMPARE(maxValue->text(), previous);
+    QVERIFY(window.findChild<QPushButton*>("cmdsavepicture")->isEnabled());
+
+    // Stop gives the pointer back and the analysis goes on to its end.
+    folder->setText(db.folder() + "/");
+    db.platform().clear();
+    run->click();
+    QCOMPARE(run->text(), QStringLiteral("&Stop"));
+    run->click();
+    QCOMPARE(run->text(), QStringLiteral("&Stop"));
+    QTRY_COMPARE(db.platform().messages, QStringList{"Screening analysis completed successfully"});
+    QCOMPARE(run->text(), QStringLiteral("&Run Screening"));
+
+    // Closing during an analysis cancels it; the window closes at its end.
+    db.platform().clear();
+    window.show();
+    run->click();
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY2(db.platform().messages.value(0).startsWith("Screening analysis stopped"),
+             qPrintable(db.platform().messages.value(0)));
 }
 
 void AnalysisWindowsTest::trafficOutputBrowseAndConvert()

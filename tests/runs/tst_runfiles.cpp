@@ -20,10 +20,10 @@ namespace {
 // the application's launch pause, waited for.
 BatchRunResult launch(AppContext& app, const QString& batchName)
 {
-    app.ui().beginRun();
+    const int number = app.ui().beginRun();
     BatchRun run(app.ui(), {app.appFolder, batchName, {}, app.launchPauseMs, RunWindowStyle::Hidden});
     const BatchRunResult result = waitForBatchRun(run);
-    app.ui().endRun();
+    app.ui().endRun(number);
     return result;
 }
 
@@ -41,6 +41,7 @@ private slots:
     void cancelEndsTheBatch();
     void cancelDuringThePauseStartsNothing();
     void cancelledRunStaysCancelledWhenAnotherRuns();
+    void runsEndInAnyOrder();
 
 private:
     QTemporaryDir m_dir;
@@ -204,6 +205,20 @@ void RunFilesTest::cancelDuringThePauseStartsNothing()
     app.launchPauseMs = 0;
     QVERIFY(!launch(app, "netsim.bat").cancelled);
     QVERIFY(QFile::exists(m_folder + "/ran.txt"));
+}
+
+void RunFilesTest::runsEndInAnyOrder()
+{
+    CorePlatform core;
+    const int first = core.beginRun();
+    const int second = core.beginRun();
+    core.endRun(first); // the first run ends while the second goes on
+    QVERIFY(core.runActive());
+    QVERIFY(!core.runCancelled());
+    core.cancelRun();
+    QVERIFY(core.runCancelled()); // the second run was still the platform's
+    core.endRun(second);
+    QVERIFY(!core.runActive());
 }
 
 QTEST_GUILESS_MAIN(RunFilesTest)
