@@ -98,4 +98,60 @@ bool ScenarioRepository::remove(qint32 id) const
                 {id});
 }
 
+bool ScenarioRepository::copyColumns(const QString& table, const QString& keyColumn, const QStringList& columns,
+                                     qint32 source, qint32 target) const
+{
+    if (columns.isEmpty())
+        return true;
+    QStringList assignments;
+    QVariantList values;
+    for (const QString& c : columns) {
+        assignments << QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 = ?)").arg(c, table, keyColumn);
+        values << source;
+    }
+    values << target << source;
+    // A source without a row of this table leaves the target's row as it is.
+    return exec(m_database,
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND EXISTS (SELECT 1 FROM %1 WHERE %3 = ?)")
+                    .arg(table, assignments.join(QStringLiteral(", ")), keyColumn),
+                values);
+}
+
+bool ScenarioRepository::copyRows(const ChildTableSchema& child, qint32 source, qint32 target) const
+{
+    bool ok = false;
+    const auto rows = fetchAll(m_database,
+                               QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                                   .arg(child.copiedColumns.join(QStringLiteral(", ")), child.table,
+                                        child.ownerColumn, child.idColumn),
+                               {source}, &ok);
+    if (!ok)
+        return false;
+    IdSequence ids(m_database, child.nextIdStatement);
+    if (!ids)
+        return false;
+    RowInserter inserter(m_database, child.table, QStringList{child.idColumn, child.ownerColumn} + child.copiedColumns);
+    for (const QVariantList& row : rows)
+        if (!inserter.insert(QVariantList{ids.take(), target} + row))
+            return false;
+    return true;
+}
+
+bool ScenarioRepository::copyScenario(qint32 source, qint32 target) const
+{
+    if (!copyColumns(m_schema.masterTable, m_schema.idColumn, m_schema.copiedColumns, source, target))
+        return false;
+    for (const ChildTableSchema& child : m_schema.children) {
+        if (child.copiedColumns.isEmpty())
+            continue;
+        // A table keyed by the scenario holds one row, which the new scenario has already.
+        const bool copied = child.idColumn.isEmpty()
+                                ? copyColumns(child.table, child.ownerColumn, child.copiedColumns, source, target)
+                                : copyRows(child, source, target);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
 } // namespace quarvo::db

@@ -43,12 +43,22 @@ public:
     // Nothing, with the reason in `message`, when it cannot be had.
     std::optional<qint16> newScenarioId(QString* message) const;
 
+    // Save As: the copied columns of the source's master row onto the target's
+    // row, and the source's child rows appended to the target with new ids,
+    // in table order, their copied columns taken over. Inside the caller's
+    // unit of work.
+    bool copyScenario(qint32 source, qint32 target) const;
+
     // Removes the master row and every child row of a scenario.
     bool remove(qint32 id) const;
     // Removes the rows of one child table that belong to the scenario.
     bool removeChildRows(const QString& table, qint32 id) const;
 
 private:
+    bool copyColumns(const QString& table, const QString& keyColumn, const QStringList& columns, qint32 source,
+                     qint32 target) const;
+    bool copyRows(const ChildTableSchema& child, qint32 source, qint32 target) const;
+
     QSqlDatabase m_database;
     const ScenarioSchema& m_schema;
 };

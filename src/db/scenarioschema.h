@@ -1,11 +1,12 @@
 #pragma once
 // The scenario kinds as data: master table, id and name columns, next-id
-// statements, child tables with their owner column, and the messages of the
-// record commands. Stores, row sets and the command line take their keys
+// statements, child tables with their owner column, the columns Save As
+// copies, and the messages of the record commands. Stores, row sets and the command line take their keys
 // from here instead of spelling them out.
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quarvo::db {
 
@@ -15,6 +16,7 @@ struct ChildTableSchema {
     QString ownerColumn;     // the scenario id the row belongs to
     QString nextIdStatement; // the max() statement of the next-id rule; empty without own id
     QString orderBy;         // table order: the row order columns, own id last
+    QStringList copiedColumns; // the columns Save As copies to the new scenario's rows
 };
 
 struct ScenarioSchema {
@@ -28,6 +30,7 @@ struct ScenarioSchema {
     QString deleteRefusedMessage;
     QString listErrorMessage; // the editor's; other windows that list say their own
     QString fullMessage; // no id is left for another scenario
+    QStringList copiedColumns; // the master row's columns Save As copies
 
     const ChildTableSchema* child(const QString& table) const; // case-insensitive
 };

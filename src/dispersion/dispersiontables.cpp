@@ -1,5 +1,6 @@
 #include "dispersiontables.h"
 #include "db/rows.h"
+#include "db/scenariorepository.h"
 #include "db/schema.h"
 
 namespace quarvo::dispersion {
@@ -8,15 +9,15 @@ const ChildTableInfo& childTable(ChildTable child)
 {
     static const std::array<ChildTableInfo, 5> infos{{
         {QStringLiteral("receptor_data"), QStringLiteral("receptor_Id"),
-         QStringLiteral("Select max(receptor_Id) from receptor_data "), QStringLiteral("receptor_Id"), 2, 5},
+         QStringLiteral("Select max(receptor_Id) from receptor_data "), QStringLiteral("receptor_Id")},
         {QStringLiteral("met_data"), QStringLiteral("met_Id"), QStringLiteral("Select max(met_Id) from met_data "),
-         QStringLiteral("met_Id"), 2, 8},
+         QStringLiteral("met_Id")},
         {QStringLiteral("link_data"), QStringLiteral("link_Id"), QStringLiteral("Select max(link_Id) from link_data "),
-         QStringLiteral("serial_no, link_Id"), 2, 11},
+         QStringLiteral("serial_no, link_Id")},
         {QStringLiteral("lane_data"), QStringLiteral("lane_Id"), QStringLiteral("Select max(lane_Id) from lane_data "),
-         QStringLiteral("lane_Id"), 2, 20},
+         QStringLiteral("lane_Id")},
         {QStringLiteral("signal_phases"), QStringLiteral("signal_Id"),
-         QStringLiteral("Select max(signal_Id) from signal_phases "), QStringLiteral("signal_Id"), 2, 2},
+         QStringLiteral("Select max(signal_Id) from signal_phases "), QStringLiteral("signal_Id")},
     }};
     return infos[static_cast<int>(child)];
 }
@@ -68,41 +69,7 @@ bool replaceWithDefaultMetRows(const QSqlDatabase& database, qint16 dispersionId
 
 bool copyScenario(const QSqlDatabase& database, qint16 source, qint16 target)
 {
-    const db::Table& master = db::table(QStringLiteral("DISPERSION_MODEL"));
-    const QStringList masterColumns = master.columnNames().mid(2, 23); // input_file .. receptor_count
-    QStringList assignments;
-    QVariantList values;
-    for (const QString& c : masterColumns) {
-        assignments << QStringLiteral("%1 = (SELECT %1 FROM DISPERSION_MODEL WHERE dispersion_id = ?)").arg(c);
-        values << source;
-    }
-    values << target;
-    if (!db::exec(database,
-                  QStringLiteral("UPDATE DISPERSION_MODEL SET %1 WHERE dispersion_id = ?")
-                      .arg(assignments.join(QStringLiteral(", "))),
-                  values))
-        return false;
-
-    for (ChildTable child : kChildTables) {
-        const ChildTableInfo& info = childTable(child);
-        const QStringList copied = db::table(info.table).columnNames().mid(info.copyFrom, info.copyTo - info.copyFrom + 1);
-        bool ok = false;
-        const auto rows = db::fetchAll(database,
-                                       QStringLiteral("SELECT %1 FROM %2 WHERE dispersion_id = ? ORDER BY %3")
-                                           .arg(copied.join(QStringLiteral(", ")), info.table, info.idColumn),
-                                       {source}, &ok);
-        if (!ok)
-            return false;
-        db::IdSequence ids(database, info.nextIdStatement);
-        if (!ids)
-            return false;
-        db::RowInserter inserter(database, info.table,
-                                 QStringList{info.idColumn, QStringLiteral("dispersion_id")} + copied);
-        for (const QVariantList& row : rows)
-            if (!inserter.insert(QVariantList{ids.take(), target} + row))
-                return false;
-    }
-    return true;
+    return db::ScenarioRepository(database, db::dispersionSchema()).copyScenario(source, target);
 }
 
 bool deleteChildRows(const QSqlDatabase& database, qint16 dispersionId)

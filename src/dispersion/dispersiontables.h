@@ -21,8 +21,6 @@ struct ChildTableInfo {
     QString idColumn;
     QString nextIdStatement; // the max() statement of the next-id rule
     QString orderBy;         // columns of the row order, own id last
-    int copyFrom;            // positions Save As copies
-    int copyTo;
 };
 
 const ChildTableInfo& childTable(ChildTable child);

@@ -34,11 +34,6 @@ const std::array<int, 4> kApproachNodes{11, 21, 31, 41};
 
 QVariant nodeOrNull(int node) { return node ? QVariant(node) : QVariant(QMetaType(QMetaType::Int)); }
 
-QStringList columnsFrom(const db::Table& table, int from, int to)
-{
-    return table.columnNames().mid(from, to - from + 1);
-}
-
 } // namespace
 
 QString nextIdStatement(const QString& table)
@@ -204,81 +199,9 @@ bool addFixedNetwork(const QSqlDatabase& database, qint16 trafficId, int periods
     return true;
 }
 
-namespace {
-
-struct CopiedTable {
-    const char* table;
-    int from;
-    int to;
-};
-
-bool copyChildRows(const QSqlDatabase& database, const CopiedTable& child, qint16 source, qint16 target)
-{
-    const db::Table& table = db::table(QString::fromLatin1(child.table));
-    const QStringList copied = columnsFrom(table, child.from, child.to);
-    const QString idColumn = table.columns.first().name;
-    bool ok = false;
-    const auto rows = db::fetchAll(database,
-                                   QStringLiteral("SELECT %1 FROM %2 WHERE traffic_id = ? ORDER BY %3")
-                                       .arg(copied.join(QStringLiteral(", ")), table.name, idColumn),
-                                   {source}, &ok);
-    if (!ok)
-        return false;
-    db::IdSequence ids = idsOf(database, QString::fromLatin1(child.table));
-    if (!ids)
-        return false;
-    db::RowInserter inserter(database, table.name,
-                             QStringList{idColumn, QStringLiteral("traffic_id")} + copied);
-    for (const QVariantList& row : rows)
-        if (!inserter.insert(QVariantList{ids.take(), target} + row))
-            return false;
-    return true;
-}
-
-bool copyColumns(const QSqlDatabase& database, const db::Table& table, const QStringList& columns, qint16 source,
-                 qint16 target)
-{
-    QStringList assignments;
-    for (const QString& c : columns)
-        assignments << QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE traffic_id = ?)").arg(c, table.name);
-    QVariantList values;
-    for (int n = 0; n < columns.size(); ++n)
-        values << source;
-    values << target << source;
-    // A source without a row of this table leaves the target's row as it is.
-    return db::exec(database,
-                    QStringLiteral("UPDATE %1 SET %2 WHERE traffic_id = ? AND EXISTS (SELECT 1 FROM %1 WHERE traffic_id = ?)")
-                        .arg(table.name, assignments.join(QStringLiteral(", "))),
-                    values);
-}
-
-} // namespace
-
 bool copyScenario(const QSqlDatabase& database, qint16 source, qint16 target)
 {
-    const db::Table& master = db::table(QStringLiteral("TRAFFIC_MODEL"));
-    QStringList masterColumns = columnsFrom(master, 1, 32);
-    masterColumns.removeAll(QStringLiteral("model_name"));
-    if (!copyColumns(database, master, masterColumns, source, target))
-        return false;
-
-    static const CopiedTable children[] = {
-        {"DURATION_DETAILS", 2, 2},
-        {"LINK_NAME_DATA", 2, 4},
-        {"LINK_CHARACTERISTICS_DATA", 2, 18},
-        {"SIGNAL_INTERVALS", 2, 3},
-        {"TURNING_MOVEMENTS", 2, 6},
-        {"FIXED_TIME_TRAFFIC", 2, 4},
-        {"FIXED_TIME_TRAFFIC2", 2, 3},
-        {"DELIMITER_RECORDS", 2, 4},
-        {"LINK_VOLUMES", 2, 6},
-    };
-    for (const CopiedTable& child : children)
-        if (!copyChildRows(database, child, source, target))
-            return false;
-
-    const db::Table& vehicle = db::table(QStringLiteral("VEHICLE_INFO"));
-    return copyColumns(database, vehicle, columnsFrom(vehicle, 1, 21), source, target);
+    return db::ScenarioRepository(database, db::trafficSchema()).copyScenario(source, target);
 }
 
 bool deleteScenario(const QSqlDatabase& database, qint16 trafficId)

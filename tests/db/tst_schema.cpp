@@ -1,9 +1,11 @@
 // The tables of a new scenario database against the documented column lists.
 
 #include "db/database.h"
+#include "db/scenarioschema.h"
 #include "db/schema.h"
 #include "support/testdatabase.h"
 
+#include <QSet>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -15,6 +17,7 @@ private slots:
     void columnsInOrder_data();
     void columnsInOrder();
     void ownerIndexes();
+    void copiedColumnsAreColumnsOfTheirTables();
     void settingsRowOfNewDatabase();
     void initRefusesExistingFile();
 };
@@ -100,6 +103,32 @@ void SchemaTest::ownerIndexes()
         if (t.ownerColumn.isEmpty() || t.columns.first().name == t.ownerColumn)
             continue;
         QVERIFY2(indexed.contains(t.name), qPrintable(t.name));
+    }
+}
+
+void SchemaTest::copiedColumnsAreColumnsOfTheirTables()
+{
+    const auto check = [](const QString& table, const QString& key, const QStringList& copied) {
+        QStringList columns;
+        for (const QString& name : db::table(table).columnNames())
+            columns << name.toLower();
+        QSet<QString> seen;
+        for (const QString& name : copied) {
+            QVERIFY2(columns.contains(name.toLower()), qPrintable(table + "." + name));
+            QVERIFY2(name.compare(key, Qt::CaseInsensitive) != 0, qPrintable(table + " copies its key " + name));
+            QVERIFY2(!seen.contains(name.toLower()), qPrintable(table + " copies " + name + " twice"));
+            seen.insert(name.toLower());
+        }
+    };
+    for (const db::ScenarioSchema* schema : {&db::trafficSchema(), &db::dispersionSchema()}) {
+        QVERIFY(!schema->copiedColumns.isEmpty());
+        check(schema->masterTable, schema->idColumn, schema->copiedColumns);
+        QVERIFY(!schema->copiedColumns.contains(schema->nameColumn)); // the copy has a name of its own
+        for (const db::ChildTableSchema& child : schema->children) {
+            QVERIFY2(!child.copiedColumns.isEmpty(), qPrintable(child.table));
+            check(child.table, child.idColumn.isEmpty() ? child.ownerColumn : child.idColumn, child.copiedColumns);
+            QVERIFY(!child.copiedColumns.contains(child.ownerColumn, Qt::CaseInsensitive));
+        }
     }
 }
 
