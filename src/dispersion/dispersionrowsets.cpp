@@ -140,55 +140,23 @@ DispersionRowSet::DispersionRowSet(ChildTable child, const QSqlDatabase& databas
 
 void DispersionRowSets::prepare(const QSqlDatabase& database)
 {
-    if (m_sets[0] && m_sets[0]->database().connectionName() == database.connectionName())
-        return;
-    for (ChildTable child : dispersion::kChildTables)
-        m_sets[static_cast<int>(child)] = std::make_unique<DispersionRowSet>(child, database);
-    m_attachedId = 0;
+    m_sets.prepare(database, static_cast<int>(dispersion::kChildTables.size()), [](int index, const QSqlDatabase& db) {
+        return std::make_unique<DispersionRowSet>(ChildTable(index), db);
+    });
 }
 
 void DispersionRowSets::attach(const QSqlDatabase& database, qint16 dispersionId)
 {
     prepare(database);
-    for (auto& set : m_sets)
-        set->showScenario(dispersionId);
-    m_attachedId = dispersionId;
+    m_sets.attach(dispersionId);
 }
 
-void DispersionRowSets::detach()
+QList<int> DispersionRowSets::indexesOf(const QList<ChildTable>& tables)
 {
-    if (m_sets[0])
-        for (auto& set : m_sets)
-            set->showScenario(0);
-    m_attachedId = 0;
-}
-
-bool DispersionRowSets::hasPendingChanges(DispersionTab tab) const
-{
-    if (!isAttached())
-        return false;
-    for (ChildTable child : childTablesOf(tab))
-        if (rowSet(child)->isDirty())
-            return true;
-    return false;
-}
-
-bool DispersionRowSets::submit(const QSqlDatabase& database, const QList<ChildTable>& tables, QString* error)
-{
-    if (!isAttached())
-        return true;
-    QList<editing::RowSet*> sets;
+    QList<int> indexes;
     for (ChildTable child : tables)
-        sets << rowSet(child);
-    return editing::submitRowSets(database, sets, error);
-}
-
-void DispersionRowSets::revert(const QList<ChildTable>& tables)
-{
-    if (!isAttached())
-        return;
-    for (ChildTable child : tables)
-        rowSet(child)->revertAll();
+        indexes << static_cast<int>(child);
+    return indexes;
 }
 
 } // namespace quarvo

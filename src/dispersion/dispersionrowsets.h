@@ -5,8 +5,10 @@
 
 #include "dispersiontables.h"
 
-#include <QList>
 #include "editing/rowset.h"
+#include "editing/scenariorowsets.h"
+
+#include <QList>
 
 #include <array>
 #include <memory>
@@ -35,8 +37,7 @@ private:
 // appended rows with the next id of the table.
 const editing::GridDescription& dispersionGridDescription(dispersion::ChildTable child);
 
-// The row sets are made once, when the editor opens, and then only change
-// the scenario they show, so that grids bound to them stay bound.
+// The five row sets of the scenario shown, by child table.
 class DispersionRowSets {
 public:
     // Makes the five row sets on the connection, showing no rows.
@@ -44,21 +45,27 @@ public:
     // Shows the rows of a scenario (preparing the sets when needed).
     void attach(const QSqlDatabase& database, qint16 dispersionId);
     // Empties them, as New does.
-    void detach();
-    bool isAttached() const { return m_attachedId > 0; }
+    void detach() { m_sets.detach(); }
+    bool isAttached() const { return m_sets.isAttached(); }
     // Nothing before the sets are prepared.
-    DispersionRowSet* rowSet(dispersion::ChildTable child) const { return m_sets[static_cast<int>(child)].get(); }
-    bool hasPendingChanges(DispersionTab tab) const;
+    DispersionRowSet* rowSet(dispersion::ChildTable child) const
+    {
+        return static_cast<DispersionRowSet*>(m_sets.rowSet(static_cast<int>(child)));
+    }
+    bool hasPendingChanges(DispersionTab tab) const { return m_sets.hasPendingChanges(indexesOf(childTablesOf(tab))); }
 
     // Commits the pending changes of the tables in one transaction. On a
     // failure nothing is stored, the row sets keep their pending edits and
     // `error` says why.
-    bool submit(const QSqlDatabase& database, const QList<dispersion::ChildTable>& tables, QString* error);
-    void revert(const QList<dispersion::ChildTable>& tables);
+    bool submit(const QList<dispersion::ChildTable>& tables, QString* error)
+    {
+        return m_sets.submit(indexesOf(tables), error);
+    }
+    void revert(const QList<dispersion::ChildTable>& tables) { m_sets.revert(indexesOf(tables)); }
 
 private:
-    std::array<std::unique_ptr<DispersionRowSet>, 5> m_sets;
-    qint16 m_attachedId = 0;
+    static QList<int> indexesOf(const QList<dispersion::ChildTable>& tables);
+    editing::ScenarioRowSets m_sets;
 };
 
 } // namespace quarvo

@@ -450,7 +450,7 @@ bool DispersionStore::saveRows(DispersionEditorState& state, DispersionTab tab)
     if (tab == DispersionTab::Receptors)
         checkReceptorPlacement(state);
     QString error;
-    if (!state.rowSets.submit(m_app.database(), childTablesOf(tab), &error)) {
+    if (!state.rowSets.submit(childTablesOf(tab), &error)) {
         m_app.ui().message(QStringLiteral("The changes could not be saved: %1").arg(error));
         return false;
     }

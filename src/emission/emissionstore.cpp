@@ -249,6 +249,17 @@ void EmissionStore::load(EmissionEditorState& state, qint32 emissionId)
     state.changed = false;
 }
 
+editing::RowSet* EmissionStore::showRows(EmissionEditorState& state)
+{
+    state.rowSets.prepare(m_app.database(), 2, [](int index, const QSqlDatabase& database) {
+        const auto type = index == 0 ? emission::EmissionType::Mobile5 : emission::EmissionType::Mobile6;
+        return std::make_unique<editing::RowSet>(emissionGridDescription(type), database);
+    });
+    const bool shown = state.loadedId > 0 && !state.newScenarioMode;
+    state.rowSets.attach(shown ? state.loadedId : 0);
+    return shown ? state.rowSets.rowSet(state.boxes.mobile6 ? 1 : 0) : nullptr;
+}
+
 bool EmissionStore::isReadOnly(const EmissionEditorState& state) const
 {
     return !state.newScenarioMode && state.loadedId > 0 && isDefaultEmissionName(state.loadedName);

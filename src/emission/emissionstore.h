@@ -7,6 +7,7 @@
 // goes through the platform.
 
 #include "editing/editorcontroller.h"
+#include "editing/scenariorowsets.h"
 #include "emissionrates.h"
 #include "traffic/trafficeditorstate.h"
 
@@ -51,6 +52,8 @@ struct EmissionEditorState : editing::EditorModes {
     int savedTemperatures = 0;
 
     qint32 copySource = 0; // Save As
+    // The rates grids' rows: Mobile5 first, then Mobile6.
+    editing::ScenarioRowSets rowSets;
 };
 
 struct EmissionSaveResult {
@@ -101,6 +104,9 @@ public:
 
     // Whether the loaded scenario is one of the default ones.
     bool isReadOnly(const EmissionEditorState& state) const;
+    // The rates row set of the scenario's type shows its rows (none in
+    // new-scenario mode or without a scenario); null when none is shown.
+    editing::RowSet* showRows(EmissionEditorState& state);
 
     void beginNew(EmissionEditorState& state);
     void beginSaveAs(EmissionEditorState& state);

@@ -194,13 +194,9 @@ void EmissionWindow::openGrid()
 {
     editing::GridView* grid = currentGrid();
     m_grids->setCurrentWidget(grid);
+    editing::RowSet* rows = m_store.showRows(m_state);
     for (editing::GridView* g : {m_mobile5Grid, m_mobile6Grid})
-        if (g != grid)
-            g->closeRows();
-    if (m_state.loadedId > 0 && !m_state.newScenarioMode)
-        grid->open(m_app.database(), m_state.loadedId);
-    else
-        grid->closeRows();
+        g->bind(g == grid ? rows : nullptr);
     grid->setEnabled(!m_store.isReadOnly(m_state));
 }
 

@@ -3,6 +3,8 @@
 // boxes, the record lists and the modes the store's operations depend on.
 
 #include "editing/editorcontroller.h"
+#include "editing/scenariorowsets.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -73,6 +75,7 @@ struct TrafficEditorState : editing::EditorModes {
     TrafficMainBoxes boxes;
     VehicleBoxes vehicle;
     RecordList records;
+    editing::ScenarioRowSets rowSets; // the grids' rows, by position in the grid definitions
 
     qint16 copySource = 0;
     int savedPeriods = 0;

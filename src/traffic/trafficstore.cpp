@@ -1,4 +1,5 @@
 #include "trafficstore.h"
+#include "trafficgrids.h"
 #include "trafficnetwork.h"
 #include "core/appcontext.h"
 #include "db/fieldrules.h"
@@ -372,6 +373,27 @@ bool TrafficStore::writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle
     QSqlDatabase database = m_app.database();
     return db::exec(database, QStringLiteral("INSERT OR IGNORE INTO VEHICLE_INFO (traffic_id) VALUES (?)"), {trafficId})
            && vehicleFields().save(database, trafficId, vehicle);
+}
+
+bool TrafficStore::showRows(TrafficEditorState& state)
+{
+    const QList<TrafficGridDefinition>& grids = trafficGridDefinitions();
+    state.rowSets.prepare(m_app.database(), static_cast<int>(grids.size()), [&grids](int index, const QSqlDatabase& db) {
+        return std::make_unique<editing::RowSet>(grids[index].description, db);
+    });
+    const bool shown = !state.newScenarioMode && state.loadedId > 0;
+    state.rowSets.attach(shown ? state.loadedId : 0);
+    return shown;
+}
+
+bool TrafficStore::saveRows(TrafficEditorState& state, int tab, QString* error)
+{
+    QList<int> indexes;
+    const QList<TrafficGridDefinition>& grids = trafficGridDefinitions();
+    for (int n = 0; n < grids.size(); ++n)
+        if (grids[n].tab == tab)
+            indexes << n;
+    return state.rowSets.submit(indexes, error);
 }
 
 bool TrafficStore::saveVehicle(TrafficEditorState& state)

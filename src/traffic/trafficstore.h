@@ -41,6 +41,12 @@ public:
     // Writes the vehicle and driver boxes into VEHICLE_INFO (tab 7's Save);
     // false, with a message, when the database refused it.
     bool saveVehicle(TrafficEditorState& state);
+    // The grids' row sets show the loaded scenario's rows; none in
+    // new-scenario mode or without a scenario (then false).
+    bool showRows(TrafficEditorState& state);
+    // Commits the pending edits of a tab's grids in one transaction; on a
+    // failure nothing is stored, the edits stay pending and `error` says why.
+    bool saveRows(TrafficEditorState& state, int tab, QString* error);
     void reloadVehicle(TrafficEditorState& state);
 
     // One more than the largest id of the named traffic table; 1 for an

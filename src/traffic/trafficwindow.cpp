@@ -106,12 +106,11 @@ void TrafficWindow::showBoxes()
 
 void TrafficWindow::openGrids()
 {
-    const bool rowsShown = !m_state.newScenarioMode && m_state.loadedId > 0;
+    const bool rowsShown = m_store.showRows(m_state);
+    const QList<TrafficGridDefinition>& definitions = trafficGridDefinitions();
     for (TrafficGridView* grid : std::as_const(m_grids)) {
-        if (rowsShown)
-            grid->open(m_app.database(), m_state.loadedId);
-        else
-            grid->closeRows();
+        const int index = static_cast<int>(&grid->definition() - definitions.constData());
+        grid->bind(rowsShown ? m_state.rowSets.rowSet(index) : nullptr);
     }
 }
 
@@ -340,13 +339,9 @@ bool TrafficWindow::commitGrids(int tab)
     const QList<TrafficGridView*> grids = gridsOfTab(tab);
     for (TrafficGridView* grid : grids)
         grid->finishEditing();
-    QList<editing::RowSet*> rowSets;
-    for (TrafficGridView* grid : grids)
-        if (grid->rowSet())
-            rowSets << grid->rowSet();
     // Nothing of the tab is stored on a failure: its edits stay pending, to be saved again.
     QString error;
-    if (editing::submitRowSets(m_app.database(), rowSets, &error))
+    if (m_store.saveRows(m_state, tab, &error))
         return true;
     m_app.ui().message(QStringLiteral("The changes of this tab could not be saved. %1").arg(error).trimmed());
     return false;

@@ -60,7 +60,10 @@ void FieldTablesTest::trafficBoxesByColumn()
     editor.boxes.dateModified = QDate(2025, 7, 1);
     for (int k = 0; k < VehicleBoxes::kCount; ++k)
         editor.vehicle.values[k] = QString::number(500 + k);
-    const TrafficEditorState typed = editor;
+    struct {
+        TrafficMainBoxes boxes;
+        VehicleBoxes vehicle;
+    } const typed{editor.boxes, editor.vehicle};
     QVERIFY(store.save(editor).saved);
     QVERIFY(store.saveVehicle(editor));
 

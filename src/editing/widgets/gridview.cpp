@@ -58,37 +58,17 @@ GridView::GridView(const GridDescription& description, Platform& ui, CellCheck c
     setEnabled(!description.readOnly);
 }
 
-void GridView::open(const QSqlDatabase& database, qint32 ownerId)
-{
-    auto* model = new editing::RowSet(m_description, database, this);
-    model->showScenario(ownerId);
-    QItemSelectionModel* oldSelection = selectionModel();
-    editing::RowSet* oldModel = m_ownsModel ? m_model : nullptr;
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
-    m_refusedEditor = nullptr;
-    setModel(model);
-    m_model = model;
-    m_ownsModel = true;
-    delete oldSelection;
-    delete oldModel;
-    applyColumns();
-}
-
 void GridView::bind(RowSet* rows)
 {
     if (rows == m_model)
         return;
     QItemSelectionModel* oldSelection = selectionModel();
-    editing::RowSet* oldModel = m_ownsModel ? m_model : nullptr;
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_refusedEditor = nullptr;
     setModel(rows);
     m_model = rows;
-    m_ownsModel = false;
     delete oldSelection;
-    delete oldModel;
     if (!rows)
         return;
     // A reset (another scenario, a save) shows every column again.
@@ -96,25 +76,8 @@ void GridView::bind(RowSet* rows)
         m_refusedEditor = nullptr;
         applyColumns();
     });
-    connect(rows, &QObject::destroyed, this, [this] {
-        m_model = nullptr;
-        m_ownsModel = true;
-    });
+    connect(rows, &QObject::destroyed, this, [this] { m_model = nullptr; });
     applyColumns();
-}
-
-void GridView::closeRows()
-{
-    QItemSelectionModel* oldSelection = selectionModel();
-    editing::RowSet* oldModel = m_ownsModel ? m_model : nullptr;
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
-    m_refusedEditor = nullptr;
-    m_model = nullptr;
-    m_ownsModel = true;
-    setModel(nullptr);
-    delete oldSelection;
-    delete oldModel;
 }
 
 void GridView::applyColumns()

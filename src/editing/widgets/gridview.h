@@ -22,18 +22,15 @@ public:
 
     const GridDescription& description() const { return m_description; }
 
-    // Shows the scenario's rows, dropping the rows shown before.
-    void open(const QSqlDatabase& database, qint32 ownerId);
     // Shows a row set made and kept by its owner (an editor's store), which
-    // may change the scenario it shows; the grid stays bound to it.
+    // may change the scenario it shows; the grid stays bound to it. Null
+    // shows nothing.
     void bind(RowSet* rows);
-    // Shows nothing.
-    void closeRows();
     // Keeps the grid as tall as this many rows need.
     void setFittedRows(int rows) { m_fittedRows = rows; }
     // Commits a cell still being edited, as leaving it would.
     void finishEditing();
-    // The rows shown; null before a scenario is opened.
+    // The rows shown; null when none are.
     RowSet* rowSet() const { return m_model; }
     void dropPending();
 
@@ -53,7 +50,6 @@ private:
     Platform& m_ui;
     CellCheck m_check;
     RowSet* m_model = nullptr;
-    bool m_ownsModel = true;
     QWidget* m_refusedEditor = nullptr; // stays open at its next close
     bool m_checking = false;            // a message of the check is showing
     int m_fittedRows = 0;
