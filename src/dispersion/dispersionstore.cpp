@@ -83,7 +83,7 @@ DispersionMainBoxes DispersionMainBoxes::newScenarioDefaults(const QDate& today,
     return b;
 }
 
-DispersionStore::DispersionStore(AppContext& app) : m_app(app) {}
+DispersionStore::DispersionStore(AppContext& app) : m_app(app), m_records(app, db::dispersionSchema()) {}
 
 void DispersionStore::open(DispersionEditorState& state)
 {
@@ -131,15 +131,9 @@ void DispersionStore::readLastTrafficRun(DispersionEditorState& state)
 
 void DispersionStore::list(DispersionEditorState& state, qint16 preferredId)
 {
-    state.records.clear();
-    const auto records = repository().list();
-    if (!records) {
-        m_app.ui().message(db::dispersionSchema().listErrorMessage, MessageIcon::Information);
+    if (!m_records.fill(state.records))
         return;
-    }
-    state.records.ids = records->ids;
-    state.records.names = records->names;
-    if (records->ids.isEmpty()) {
+    if (state.records.ids.isEmpty()) {
         state.loadedId = 0;
         state.rowSets.detach();
         return;
@@ -150,11 +144,8 @@ void DispersionStore::list(DispersionEditorState& state, qint16 preferredId)
 
 void DispersionStore::select(DispersionEditorState& state, int index)
 {
-    if (index < 0 || index >= state.records.ids.size())
-        return;
-    state.records.selected = index;
-    state.changed = false;
-    load(state, state.records.ids[index]);
+    if (editing::ScenarioRecords::choose(state.records, state, index))
+        load(state, state.records.selectedId());
 }
 
 void DispersionStore::load(DispersionEditorState& state, int dispersionId)
@@ -201,16 +192,14 @@ void DispersionStore::beginNew(DispersionEditorState& state)
     state.rowSets.detach();
     state.copySource = 0;
     state.importing = false;
-    state.newScenarioMode = true;
-    state.records.enabled = false;
+    editing::ScenarioRecords::enterNewScenarioMode(state.records, state);
     state.mainBoxesLocked = false;
 }
 
 void DispersionStore::beginSaveAs(DispersionEditorState& state)
 {
     state.copySource = static_cast<qint16>(state.records.selectedId());
-    state.newScenarioMode = true;
-    state.records.enabled = false;
+    editing::ScenarioRecords::enterNewScenarioMode(state.records, state);
     state.boxes.recordName.clear();
     state.mainBoxesLocked = true;
 }
@@ -219,33 +208,26 @@ void DispersionStore::deleteOrCancel(DispersionEditorState& state)
 {
     state.copySource = 0;
     if (state.newScenarioMode) {
-        state.newScenarioMode = false;
-        state.importing = false;
-        state.records.enabled = true;
+        editing::ScenarioRecords::leaveNewScenarioMode(state.records, state);
         state.mainBoxesLocked = false;
         list(state);
         return;
     }
-    if (state.loadedId > 0) {
-        db::Transaction transaction(m_app.database());
-        if (!transaction.isOpen() || !repository().remove(state.loadedId) || !transaction.commit()) {
-            m_app.ui().message(transaction.failureMessage(db::dispersionSchema().deleteRefusedMessage));
-            return;
-        }
-    }
+    if (state.loadedId > 0 && !m_records.remove(state.loadedId))
+        return;
     list(state);
 }
 
 db::ScenarioRepository DispersionStore::repository() const
 {
-    return db::ScenarioRepository(m_app.database(), db::dispersionSchema());
+    return m_records.repository();
 }
 
 std::optional<bool> DispersionStore::isDuplicateName(const DispersionEditorState& state, const QString& name) const
 {
     // The names as stored now, so that a rename saved a moment ago, or a
     // scenario another program added, counts too.
-    return repository().nameTaken(name, state.newScenarioMode ? 0 : state.loadedId);
+    return m_records.nameTaken(state, state.loadedId, name);
 }
 
 std::pair<QString, DispersionBox> DispersionStore::firstFailingCheck(const DispersionMainBoxes& b, bool duplicateName)

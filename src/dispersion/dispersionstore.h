@@ -8,6 +8,7 @@
 
 #include "dispersioneditorstate.h"
 #include "db/scenariorepository.h"
+#include "editing/scenariorecords.h"
 
 #include <QString>
 #include <optional>
@@ -82,6 +83,7 @@ private:
     bool writeScenario(DispersionEditorState& state, const CountChanges& changes, QString* heldRefusal = nullptr);
 
     AppContext& m_app;
+    editing::ScenarioRecords m_records;
 };
 
 } // namespace quarvo

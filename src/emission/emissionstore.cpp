@@ -182,11 +182,11 @@ EmissionWriteOutcome writeEmissionRatesFile(AppContext& app, qint32 emissionId, 
     return outcome;
 }
 
-EmissionStore::EmissionStore(AppContext& app) : m_app(app) {}
+EmissionStore::EmissionStore(AppContext& app) : m_app(app), m_records(app, db::emissionSchema()) {}
 
 db::ScenarioRepository EmissionStore::repository() const
 {
-    return db::ScenarioRepository(m_app.database(), db::emissionSchema());
+    return m_records.repository();
 }
 
 void EmissionStore::open(EmissionEditorState& state)
@@ -202,15 +202,9 @@ void EmissionStore::open(EmissionEditorState& state)
 
 void EmissionStore::list(EmissionEditorState& state, qint32 preferredId)
 {
-    state.records.clear();
-    const auto records = repository().list();
-    if (!records) {
-        m_app.ui().message(db::emissionSchema().listErrorMessage, MessageIcon::Information);
+    if (!m_records.fill(state.records))
         return;
-    }
-    state.records.ids = records->ids;
-    state.records.names = records->names;
-    if (records->ids.isEmpty()) {
+    if (state.records.ids.isEmpty()) {
         state.loadedId = 0;
         state.loadedName.clear();
         return;
@@ -221,11 +215,8 @@ void EmissionStore::list(EmissionEditorState& state, qint32 preferredId)
 
 void EmissionStore::select(EmissionEditorState& state, int index)
 {
-    if (index < 0 || index >= state.records.ids.size())
-        return;
-    state.records.selected = index;
-    state.changed = false;
-    load(state, state.records.ids[index]);
+    if (editing::ScenarioRecords::choose(state.records, state, index))
+        load(state, state.records.selectedId());
 }
 
 void EmissionStore::load(EmissionEditorState& state, qint32 emissionId)
@@ -276,8 +267,7 @@ void EmissionStore::beginNew(EmissionEditorState& state)
     state.boxes.dateModified = today;
     state.copySource = 0;
     state.importing = false;
-    state.newScenarioMode = true;
-    state.records.enabled = false;
+    editing::ScenarioRecords::enterNewScenarioMode(state.records, state);
 }
 
 void EmissionStore::beginSaveAs(EmissionEditorState& state)
@@ -289,8 +279,7 @@ void EmissionStore::beginSaveAs(EmissionEditorState& state)
     if (state.loadedId <= 0)
         return;
     state.copySource = state.loadedId;
-    state.newScenarioMode = true;
-    state.records.enabled = false;
+    editing::ScenarioRecords::enterNewScenarioMode(state.records, state);
     state.boxes.recordName.clear();
 }
 
@@ -298,9 +287,7 @@ void EmissionStore::deleteOrCancel(EmissionEditorState& state)
 {
     state.copySource = 0;
     if (state.newScenarioMode) {
-        state.newScenarioMode = false;
-        state.importing = false;
-        state.records.enabled = true;
+        editing::ScenarioRecords::leaveNewScenarioMode(state.records, state);
         list(state);
         return;
     }
@@ -308,19 +295,14 @@ void EmissionStore::deleteOrCancel(EmissionEditorState& state)
         m_app.ui().message(QString::fromLatin1(kEmissionReadOnlyMessage));
         return;
     }
-    if (state.loadedId > 0) {
-        db::Transaction transaction(m_app.database());
-        if (!transaction.isOpen() || !repository().remove(state.loadedId) || !transaction.commit()) {
-            m_app.ui().message(transaction.failureMessage(db::emissionSchema().deleteRefusedMessage));
-            return;
-        }
-    }
+    if (state.loadedId > 0 && !m_records.remove(state.loadedId))
+        return;
     list(state);
 }
 
 std::optional<bool> EmissionStore::isDuplicateName(const EmissionEditorState& state) const
 {
-    return repository().nameTaken(state.boxes.recordName, state.newScenarioMode ? 0 : state.loadedId);
+    return m_records.nameTaken(state, state.loadedId, state.boxes.recordName);
 }
 
 std::optional<bool> EmissionStore::isDuplicateInputFile(const EmissionEditorState& state) const

@@ -12,6 +12,7 @@
 #include "traffic/trafficeditorstate.h"
 
 #include "db/scenariorepository.h"
+#include "editing/scenariorecords.h"
 #include "editing/griddescription.h"
 
 #include <QDate>
@@ -132,6 +133,7 @@ private:
     bool writeScenario(EmissionEditorState& state, int replaceRows, const emission::EmissionRatesContent* imported);
 
     AppContext& m_app;
+    editing::ScenarioRecords m_records;
 };
 
 inline constexpr const char* kEmissionReadOnlyMessage =

@@ -3,6 +3,7 @@
 // boxes, the record lists and the modes the store's operations depend on.
 
 #include "editing/editorcontroller.h"
+#include "editing/scenariorecords.h"
 #include "editing/scenariorowsets.h"
 
 #include <QDate>
@@ -50,23 +51,7 @@ struct VehicleBoxes {
     static VehicleBoxes defaults();
 };
 
-// A drop-down list of record names with its hidden, parallel id list.
-struct RecordList {
-    QStringList names;
-    QList<int> ids;
-    int selected = -1;
-    bool enabled = true;
-
-    bool hasSelection() const { return selected >= 0 && selected < ids.size(); }
-    int selectedId() const { return hasSelection() ? ids[selected] : 0; }
-    QString selectedName() const { return hasSelection() ? names[selected] : QString(); }
-    void clear()
-    {
-        names.clear();
-        ids.clear();
-        selected = -1;
-    }
-};
+using editing::RecordList;
 
 // The boxes a failed save check puts the focus on.
 enum class TrafficBox { None, RecordName, TimeStep, TimePeriods, RandomSeed1, RandomSeed2 };

@@ -92,11 +92,11 @@ VehicleBoxes VehicleBoxes::defaults()
     return v;
 }
 
-TrafficStore::TrafficStore(AppContext& app) : m_app(app) {}
+TrafficStore::TrafficStore(AppContext& app) : m_app(app), m_records(app, db::trafficSchema()) {}
 
 db::ScenarioRepository TrafficStore::repository() const
 {
-    return db::ScenarioRepository(m_app.database(), db::trafficSchema());
+    return m_records.repository();
 }
 
 std::optional<qint32> TrafficStore::nextId(const QString& table) const
@@ -108,7 +108,7 @@ std::optional<bool> TrafficStore::isDuplicateName(const TrafficEditorState& stat
 {
     // The names as stored now, so that a rename saved a moment ago, or a
     // scenario another program added, counts too.
-    return repository().nameTaken(name, state.newScenarioMode ? 0 : state.loadedId);
+    return m_records.nameTaken(state, state.loadedId, name);
 }
 
 bool TrafficStore::passesSeedRule(const QString& seed)
@@ -152,14 +152,8 @@ std::pair<QString, TrafficBox> TrafficStore::firstFailingCheck(const TrafficEdit
 
 void TrafficStore::list(TrafficEditorState& state)
 {
-    state.records.clear();
-    const auto records = repository().list();
-    if (!records) {
-        m_app.ui().message(db::trafficSchema().listErrorMessage, MessageIcon::Information);
+    if (!m_records.fill(state.records))
         return;
-    }
-    state.records.ids = records->ids;
-    state.records.names = records->names;
     state.saveEnabled = !state.records.ids.isEmpty();
     if (state.records.ids.isEmpty()) {
         // Nothing to show: the boxes hold what New would give, dates today.
@@ -176,11 +170,8 @@ void TrafficStore::list(TrafficEditorState& state)
 
 void TrafficStore::select(TrafficEditorState& state, int index)
 {
-    if (index < 0 || index >= state.records.ids.size())
-        return;
-    state.records.selected = index;
-    state.changed = false;
-    load(state, state.records.ids[index]);
+    if (editing::ScenarioRecords::choose(state.records, state, index))
+        load(state, state.records.selectedId());
 }
 
 void TrafficStore::load(TrafficEditorState& state, int trafficId)
@@ -223,8 +214,7 @@ void TrafficStore::beginNew(TrafficEditorState& state)
     const QString runId = state.boxes.runId;
     state.boxes = TrafficMainBoxes::newScenarioDefaults(m_app.ui().today());
     state.boxes.runId = runId;
-    state.newScenarioMode = true;
-    state.records.enabled = false;
+    editing::ScenarioRecords::enterNewScenarioMode(state.records, state);
     state.saveEnabled = true;
     state.mainBoxesLocked = false;
 }
@@ -232,16 +222,14 @@ void TrafficStore::beginNew(TrafficEditorState& state)
 void TrafficStore::beginSaveAs(TrafficEditorState& state)
 {
     state.copySource = static_cast<qint16>(state.records.selectedId());
-    state.newScenarioMode = true;
-    state.records.enabled = false;
+    editing::ScenarioRecords::enterNewScenarioMode(state.records, state);
     state.boxes.recordName.clear();
     state.mainBoxesLocked = true;
 }
 
 void TrafficStore::leaveNewScenarioMode(TrafficEditorState& state)
 {
-    state.newScenarioMode = false;
-    state.records.enabled = true;
+    editing::ScenarioRecords::leaveNewScenarioMode(state.records, state);
     state.mainBoxesLocked = false;
     list(state);
 }
@@ -253,13 +241,8 @@ void TrafficStore::deleteOrCancel(TrafficEditorState& state)
         leaveNewScenarioMode(state);
         return;
     }
-    if (state.loadedId > 0) {
-        db::Transaction transaction(m_app.database());
-        if (!transaction.isOpen() || !repository().remove(state.loadedId) || !transaction.commit()) {
-            m_app.ui().message(transaction.failureMessage(db::trafficSchema().deleteRefusedMessage));
-            return;
-        }
-    }
+    if (state.loadedId > 0 && !m_records.remove(state.loadedId))
+        return;
     if (repository().count().value_or(1) == 0)
         state.boxes = TrafficMainBoxes::newScenarioDefaults(m_app.ui().today());
     list(state);

@@ -7,6 +7,7 @@
 #include "trafficeditorstate.h"
 
 #include "db/scenariorepository.h"
+#include "editing/scenariorecords.h"
 
 #include <QString>
 #include <optional>
@@ -70,6 +71,7 @@ private:
     bool writeVehicleRow(qint16 trafficId, const VehicleBoxes& vehicle);
 
     AppContext& m_app;
+    editing::ScenarioRecords m_records;
 };
 
 } // namespace quarvo
