@@ -7,7 +7,7 @@
 #include "defaultrows.h"
 #include "dispersionrowsets.h"
 #include "receptorplacement.h"
-#include "traffic/trafficeditorstate.h"
+#include "editing/scenariorecords.h"
 
 #include <QDate>
 #include <QList>
@@ -15,6 +15,8 @@
 #include <QStringList>
 
 namespace quarvo {
+
+using editing::RecordList;
 
 // Texts of the main boxes, one per DISPERSION_MODEL column 1 to 24 and 26.
 struct DispersionMainBoxes {

@@ -18,11 +18,7 @@ namespace quarvo {
 
 class AppContext;
 
-struct DispersionSaveResult {
-    bool saved = false;
-    DispersionBox focus = DispersionBox::None;
-    QString refusal; // the message of the check that failed
-};
+using DispersionSaveResult = editing::SaveResult<DispersionBox>;
 
 class DispersionStore {
 public:

@@ -35,6 +35,15 @@ struct RecordList {
     }
 };
 
+// What a Save of an editor gives back: whether it was stored, the box a
+// refused check points at, and the message the user was shown.
+template <typename Box>
+struct SaveResult {
+    bool saved = false;
+    Box focus = Box::None;
+    QString refusal;
+};
+
 class ScenarioRecords {
 public:
     ScenarioRecords(AppContext& app, const db::ScenarioSchema& schema) : m_app(app), m_schema(schema) {}

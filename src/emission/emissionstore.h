@@ -9,7 +9,7 @@
 #include "editing/editorcontroller.h"
 #include "editing/scenariorowsets.h"
 #include "emissionrates.h"
-#include "traffic/trafficeditorstate.h"
+#include "editing/scenariorecords.h"
 
 #include "db/scenariorepository.h"
 #include "editing/scenariorecords.h"
@@ -22,6 +22,8 @@
 #include <utility>
 
 namespace quarvo {
+
+using editing::RecordList;
 
 class AppContext;
 
@@ -57,11 +59,7 @@ struct EmissionEditorState : editing::EditorModes {
     editing::ScenarioRowSets rowSets;
 };
 
-struct EmissionSaveResult {
-    bool saved = false;
-    EmissionBox focus = EmissionBox::None;
-    QString refusal; // the message of the check that failed
-};
+using EmissionSaveResult = editing::SaveResult<EmissionBox>;
 
 struct EmissionWriteOutcome {
     bool written = false;

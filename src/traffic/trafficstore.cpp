@@ -253,14 +253,14 @@ TrafficSaveResult TrafficStore::save(TrafficEditorState& state)
     const auto duplicate = isDuplicateName(state, state.boxes.recordName);
     if (!duplicate) {
         m_app.ui().message(db::trafficSchema().saveRefusedMessage);
-        return {false, TrafficBox::None};
+        return {false, TrafficBox::None, db::trafficSchema().saveRefusedMessage};
     }
     const auto [message, focus] = firstFailingCheck(state, *duplicate);
     if (focus != TrafficBox::None) {
         // The typed values stay in the boxes so that only the refused one
         // needs mending.
         m_app.ui().message(message);
-        return {false, focus};
+        return {false, focus, message};
     }
     // The questions come first; the answers are carried out in the save's
     // one unit of work, so that a refused save changes nothing.
@@ -278,9 +278,10 @@ TrafficSaveResult TrafficStore::save(TrafficEditorState& state)
     const bool written = transaction.isOpen() && id && applyTimePeriodChange(state, *id, periods)
                          && writeScenarioRows(state, *id, appending, vehicle) && transaction.commit();
     if (!written) {
-        m_app.ui().message(transaction.isOpen() || transaction.wasBusy() ? transaction.failureMessage(refusal)
-                                                                          : refusal);
-        return {false, TrafficBox::None};
+        const QString shown =
+            transaction.isOpen() || transaction.wasBusy() ? transaction.failureMessage(refusal) : refusal;
+        m_app.ui().message(shown);
+        return {false, TrafficBox::None, shown};
     }
 
     if (appending)

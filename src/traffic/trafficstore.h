@@ -16,10 +16,7 @@ namespace quarvo {
 
 class AppContext;
 
-struct TrafficSaveResult {
-    bool saved = false;
-    TrafficBox focus = TrafficBox::None;
-};
+using TrafficSaveResult = editing::SaveResult<TrafficBox>;
 
 class TrafficStore {
 public:
