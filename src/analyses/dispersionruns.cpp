@@ -7,15 +7,22 @@
 #include "runs/textfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace quarvo::analyses {
 
 namespace {
 QString nameOf(const char* name) { return QString::fromLatin1(name); }
+// A worker folder's next input, put in place as the model's input file when
+// the run before it ends.
+constexpr const char* kStagedInput = "quarvo.next";
 } // namespace
 
 struct DispersionRuns::Worker {
@@ -25,6 +32,13 @@ struct DispersionRuns::Worker {
     std::unique_ptr<BatchRun> run;
     int index = -1;
     QString copyPath;
+    // The next run's input, written while this run goes on, so that the
+    // worker starts it the moment this one ends.
+    struct Staged {
+        int index;
+        QString copyPath;
+    };
+    std::optional<Staged> staged;
 
     QString file(const QString& name) const { return QDir(folder).filePath(name); }
 };
@@ -94,7 +108,10 @@ void DispersionRuns::dispatch()
         return;
     m_dispatching = true;
     for (const std::unique_ptr<Worker>& worker : m_workers) {
-        while (!worker->run && !m_stopping && m_next < m_count) {
+        // A free worker starts the next run; a busy worker folder gets the
+        // run after it staged.
+        const auto wanted = [&] { return !worker->run || (worker->temporary && !worker->staged); };
+        while (wanted() && !m_stopping && m_next < m_count) {
             const int index = m_next++;
             const PreparedRun run = m_prepare(index);
             if (run.stop) {
@@ -105,9 +122,12 @@ void DispersionRuns::dispatch()
                 continue;
             StepOutcome outcome;
             outcome.problem = run.problem;
-            if (run.problem.isEmpty() && startIn(*worker, index, run, &outcome)) {
-                ++m_running;
-                continue;
+            if (run.problem.isEmpty()) {
+                const bool staging = worker->run != nullptr;
+                if (staging ? stageIn(*worker, index, run, &outcome) : startIn(*worker, index, run, &outcome)) {
+                    m_running += staging ? 0 : 1;
+                    continue;
+                }
             }
             if (!m_ended(index, outcome))
                 m_stopping = true;
@@ -151,8 +171,25 @@ bool DispersionRuns::startIn(Worker& worker, int index, const PreparedRun& run, 
     *notStarted = writeDispersionInput(m_app, run.dispersionId, worker.file(nameOf(runfiles::kDispersionInput)));
     if (notStarted->inputNotWritten || notStarted->cancelled)
         return false;
+    launch(worker, index, run.copyPath);
+    return true;
+}
+
+bool DispersionRuns::stageIn(Worker& worker, int index, const PreparedRun& run, StepOutcome* notStarted)
+{
+    if (!copyNamedFiles(worker, run.dispersionId, notStarted))
+        return false;
+    *notStarted = writeDispersionInput(m_app, run.dispersionId, worker.file(QString::fromLatin1(kStagedInput)));
+    if (notStarted->inputNotWritten || notStarted->cancelled)
+        return false;
+    worker.staged = Worker::Staged{index, run.copyPath};
+    return true;
+}
+
+void DispersionRuns::launch(Worker& worker, int index, const QString& copyPath)
+{
     worker.index = index;
-    worker.copyPath = run.copyPath;
+    worker.copyPath = copyPath;
     worker.run = std::make_unique<BatchRun>(
         m_app.ui(), BatchRunRequest{worker.folder, nameOf(runfiles::kDispersionBatch),
                                     {nameOf(runfiles::kDispersionReport)}, m_app.launchPauseMs, m_app.runWindowStyle});
@@ -160,16 +197,32 @@ bool DispersionRuns::startIn(Worker& worker, int index, const PreparedRun& run, 
     // Queued, so that a run that ends at once is seen to once the worker is let go.
     connect(w->run.get(), &BatchRun::finished, this, [this, w] { runEnded(*w); }, Qt::QueuedConnection);
     w->run->start();
-    return true;
 }
 
 void DispersionRuns::runEnded(Worker& worker)
 {
+    // The report is copied away before the worker's next run replaces it.
     const StepOutcome outcome =
         copyReportOf(worker.run->result(), worker.file(nameOf(runfiles::kDispersionReport)), worker.copyPath);
+    const int endedIndex = worker.index;
     worker.run.release()->deleteLater(); // its signal is being delivered
     --m_running;
-    if (!m_ended(worker.index, outcome))
+    if (const std::optional<Worker::Staged> staged = std::exchange(worker.staged, std::nullopt);
+        staged && !m_stopping && !outcome.cancelled) {
+        if (::rename(QFile::encodeName(worker.file(QString::fromLatin1(kStagedInput))).constData(),
+                     QFile::encodeName(worker.file(nameOf(runfiles::kDispersionInput))).constData())
+            == 0) {
+            launch(worker, staged->index, staged->copyPath);
+            ++m_running;
+        } else {
+            StepOutcome notStarted;
+            notStarted.problem = QStringLiteral("The input file of the next run cannot be put in place in %1.")
+                                     .arg(worker.folder);
+            if (!m_ended(staged->index, notStarted))
+                m_stopping = true;
+        }
+    }
+    if (!m_ended(endedIndex, outcome))
         m_stopping = true;
     dispatch();
     if (m_running == 0 && (m_stopping || m_next >= m_count))

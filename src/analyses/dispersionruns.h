@@ -52,6 +52,8 @@ private:
     void dispatch();
     void runEnded(Worker& worker);
     bool startIn(Worker& worker, int index, const PreparedRun& run, StepOutcome* notStarted);
+    bool stageIn(Worker& worker, int index, const PreparedRun& run, StepOutcome* notStarted);
+    void launch(Worker& worker, int index, const QString& copyPath);
     bool copyNamedFiles(Worker& worker, qint16 dispersionId, StepOutcome* notStarted);
 
     AppContext& m_app;
