@@ -93,12 +93,15 @@ void DispersionRuns::start(int count, std::function<PreparedRun(int)> prepare,
     m_next = 0;
     m_running = 0;
     m_stopping = false;
+    m_finishedSent = false;
     m_prepare = std::move(prepare);
     m_ended = std::move(ended);
     if (prepareFolders().isEmpty())
         dispatch();
-    if (m_running == 0)
+    if (m_running == 0) {
+        m_finishedSent = true;
         QTimer::singleShot(0, this, &DispersionRuns::finished);
+    }
 }
 
 void DispersionRuns::dispatch()
@@ -225,8 +228,10 @@ void DispersionRuns::runEnded(Worker& worker)
     if (!m_ended(endedIndex, outcome))
         m_stopping = true;
     dispatch();
-    if (m_running == 0 && (m_stopping || m_next >= m_count))
+    if (m_running == 0 && (m_stopping || m_next >= m_count) && !m_dispatching && !m_finishedSent) {
+        m_finishedSent = true;
         emit finished();
+    }
 }
 
 } // namespace quarvo::analyses

@@ -64,6 +64,7 @@ private:
     int m_running = 0;
     bool m_stopping = false;
     bool m_dispatching = false;
+    bool m_finishedSent = false;
     std::function<PreparedRun(int)> m_prepare;
     std::function<bool(int, const StepOutcome&)> m_ended;
 };

@@ -252,7 +252,7 @@ DispersionSaveResult DispersionStore::save(DispersionEditorState& state)
     const auto duplicate = isDuplicateName(state, state.boxes.recordName);
     if (!duplicate) {
         m_app.ui().message(db::dispersionSchema().saveRefusedMessage);
-        return {};
+        return {false, DispersionBox::None, db::dispersionSchema().saveRefusedMessage};
     }
     const auto [message, focus] = firstFailingCheck(state.boxes, *duplicate);
     if (!message.isEmpty()) {

@@ -345,19 +345,21 @@ EmissionSaveResult EmissionStore::save(EmissionEditorState& state)
 EmissionSaveResult EmissionStore::importFile(EmissionEditorState& state, const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
-        m_app.ui().message(QStringLiteral("File not found. Please give valid file reference"));
-        return {};
+        const QString message = QStringLiteral("File not found. Please give valid file reference");
+        m_app.ui().message(message);
+        return {false, EmissionBox::None, message};
     }
     QStringList lines;
     QString error;
     if (!textfile::readLines(path, &lines, &error)) {
-        m_app.ui().message(QStringLiteral("The file %1 cannot be read: %2").arg(path, error));
-        return {};
+        const QString message = QStringLiteral("The file %1 cannot be read: %2").arg(path, error);
+        m_app.ui().message(message);
+        return {false, EmissionBox::None, message};
     }
     const auto content = emission::readEmissionRatesLines(lines, &error);
     if (!content) {
         m_app.ui().message(error);
-        return {};
+        return {false, EmissionBox::None, error};
     }
     if (!state.newScenarioMode)
         beginNew(state);
@@ -378,7 +380,7 @@ EmissionSaveResult EmissionStore::saveChecked(EmissionEditorState& state, const 
     const auto duplicateFile = isDuplicateInputFile(state);
     if (!duplicateName || !duplicateFile) {
         m_app.ui().message(db::emissionSchema().saveRefusedMessage);
-        return {};
+        return {false, EmissionBox::None, db::emissionSchema().saveRefusedMessage};
     }
     const auto [message, focus] = firstFailingCheck(state.boxes, *duplicateName, *duplicateFile);
     if (!message.isEmpty()) {
@@ -396,8 +398,11 @@ EmissionSaveResult EmissionStore::saveChecked(EmissionEditorState& state, const 
             state.changed = false;
         }
     }
-    if (!writeScenario(state, replaceRows, imported))
+    if (!writeScenario(state, replaceRows, imported)) {
+        // Nothing was stored: the edits on screen are still to be saved.
+        state.changed = true;
         return {};
+    }
     list(state, state.loadedId);
     // An import writes the file of its new scenario as the save after it would.
     writeEmissionRatesFile(m_app, state.loadedId);

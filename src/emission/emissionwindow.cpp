@@ -185,6 +185,13 @@ QWidget* EmissionWindow::buildRatesTab()
     return page;
 }
 
+EmissionWindow::~EmissionWindow()
+{
+    // The row sets go with the editor's state, before the grids.
+    for (editing::GridView* grid : {m_mobile5Grid, m_mobile6Grid})
+        grid->bind(nullptr);
+}
+
 editing::GridView* EmissionWindow::currentGrid() const
 {
     return m_state.boxes.mobile6 ? m_mobile6Grid : m_mobile5Grid;

@@ -25,6 +25,7 @@ class EmissionWindow : public editing::EditorWindow {
     Q_OBJECT
 public:
     explicit EmissionWindow(AppContext& app, QWidget* parent = nullptr);
+    ~EmissionWindow() override;
 
     int helpContext() const override { return 21 + m_currentTab; }
 

@@ -127,6 +127,7 @@ FileLocationsWindow::FileLocationsWindow(AppContext& app, QWidget* parent)
     });
     button(QStringLiteral("cmdclose"))->setDefault(true);
     m_lockedWhileRunning << button(QStringLiteral("cmdquarvo")) << button(QStringLiteral("cmdsave"));
+    connect(&m_app, &AppContext::runUnderWayChanged, this, [this] { applyRunButtons(); });
     layout->addWidget(buttons);
 
     const FileLocations stored = readFileLocations(m_app);
@@ -169,6 +170,7 @@ QWidget* FileLocationsWindow::buildFrame(const QString& caption, ModelKind kind)
     QPushButton* run = makeButton(traffic ? QStringLiteral("cmdtrafrun") : QStringLiteral("cmddisrun"),
                                   traffic ? QStringLiteral("&Run") : QStringLiteral("&Run "),
                                   traffic ? QStringLiteral("Run Traffic scenario") : QStringLiteral("Run disperse scenario"));
+    m_runButtons << run;
     m_lockedWhileRunning << input << output;
 
     const char* inputFilter = traffic ? "Traffic input Files (*.trf)|*.trf" : "Disperse input Files (*.dat)|*.dat";
@@ -217,9 +219,10 @@ void FileLocationsWindow::runModel(ModelKind kind, std::function<void()> then)
         return;
     }
     setRunning(true);
-    startModelRun(nullptr, modelOnFilesSteps(m_app, kind, input, output), [this, then](const ModelRunResult&) {
+    startModelRun(nullptr, modelOnFilesSteps(m_app, kind, input, output), [this, then](const ModelRunResult& ran) {
         setRunning(false);
-        if (then)
+        // A cancelled or refused run ends Run QUARVO: the other model does not start.
+        if (then && !ran.cancelled && !ran.refused)
             then();
     });
 }
@@ -229,6 +232,14 @@ void FileLocationsWindow::setRunning(bool running)
     m_running = running;
     for (QWidget* w : std::as_const(m_lockedWhileRunning))
         w->setEnabled(!running);
+    applyRunButtons();
+}
+
+void FileLocationsWindow::applyRunButtons()
+{
+    // The frames' Runs are off while this window's or another window's run is under way.
+    for (QPushButton* run : std::as_const(m_runButtons))
+        run->setEnabled(!m_running && !m_app.runUnderWay());
 }
 
 FileLocations FileLocationsWindow::shown() const

@@ -40,6 +40,7 @@ private:
     // Runs the model on the frame's files; `then` follows its end (or its refusal).
     void runModel(ModelKind kind, std::function<void()> then = {});
     void setRunning(bool running);
+    void applyRunButtons();
     FileLocations shown() const;
 
     QLineEdit* m_trafficInput = nullptr;
@@ -47,6 +48,7 @@ private:
     QLineEdit* m_dispersionInput = nullptr;
     QLineEdit* m_dispersionOutput = nullptr;
     QList<QWidget*> m_lockedWhileRunning;
+    QList<QPushButton*> m_runButtons; // the two frames' Run buttons
     bool m_running = false;
 };
 

@@ -78,6 +78,9 @@ TrafficWindow::TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* pa
 TrafficWindow::~TrafficWindow()
 {
     closeProgress();
+    // The row sets go with the editor's state, before the grids.
+    for (TrafficGridView* grid : std::as_const(m_grids))
+        grid->bind(nullptr);
 }
 
 // --- binding -------------------------------------------------------------

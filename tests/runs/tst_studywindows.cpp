@@ -1,6 +1,7 @@
 // The model run window and File Locations, offscreen.
 
 #include "runs/studywindows.h"
+#include "runs/textfile.h"
 #include "support/studyfixture.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ private slots:
     void fileLocationsBoxes();
     void runQuarvoReturnsAtOnce();
     void fileLocationsRunsBothModelsInTurn();
+    void cancelledRunQuarvoStartsNoSecondModel();
 };
 
 void StudyWindowsTest::modelRunWindowLists()
@@ -118,6 +120,31 @@ void StudyWindowsTest::fileLocationsRunsBothModelsInTurn()
     QCOMPARE(db.platform().statusTexts,
              (QStringList{"Running Traffic Scenario.....PLEASE WAIT", "QUARVO Version 1.0",
                           "Running Dispersion Scenario.....PLEASE WAIT", "QUARVO Version 1.0"}));
+}
+
+void StudyWindowsTest::cancelledRunQuarvoStartsNoSecondModel()
+{
+    test::TestDatabase db;
+    test::prepareAnalysisStudy(db);
+    QVERIFY(textfile::writeLines(db.folder() + "/study.trf", {"x"}, nullptr));
+    QVERIFY(textfile::writeLines(db.folder() + "/study.dat", {"x"}, nullptr));
+    FileLocationsWindow window(db.state());
+    ModelRunWindow other(db.state());
+    const auto box = [&](const char* name) { return window.findChild<QLineEdit*>(name); };
+    box("Txtintra")->setText(db.folder() + "/study.trf");
+    box("Txtouttra")->setText(db.folder() + "/study.tro");
+    box("txtIndis")->setText(db.folder() + "/study.dat");
+    box("txtoutdis")->setText(db.folder() + "/study.dro");
+    db.state().launchPauseMs = 20000;
+    db.platform().clear();
+    window.findChild<QPushButton*>("cmdquarvo")->click(); // the traffic model waits in its pause
+    QVERIFY(!window.findChild<QPushButton*>("cmddisrun")->isEnabled());
+    QVERIFY(!other.findChild<QPushButton*>("cmdrun")->isEnabled());
+    QTimer::singleShot(100, [&db] { db.platform().cancelRun(); });
+    QTRY_VERIFY(window.findChild<QPushButton*>("cmddisrun")->isEnabled());
+    QTest::qWait(200);
+    QCOMPARE(db.platform().statusTexts, (QStringList{"Running Traffic Scenario.....PLEASE WAIT", "QUARVO Version 1.0"}));
+    QVERIFY(other.findChild<QPushButton*>("cmdrun")->isEnabled());
 }
 
 QTEST_MAIN(StudyWindowsTest)
