@@ -4,7 +4,10 @@
 #include "db/rows.h"
 #include "db/scenariorepository.h"
 #include "db/transaction.h"
+#include "dispersion/dispersionstore.h"
 #include "dispersion/dispersionwriter.h"
+#include "emission/emissionstore.h"
+#include "support/studyfixture.h"
 #include "support/trafficfixture.h"
 #include "traffic/trafficstore.h"
 #include "traffic/trafficwriter.h"
@@ -23,6 +26,7 @@ private slots:
     void newScenarioPassesOverRowsItDidNotCreate();
     void refusedMasterRowLeavesPeriodsAndKeepsEdits();
     void refusedDeleteIsSaid();
+    void refusedSavesKeepTheirEditsMarked();
     void renamedScenarioCountsForDuplicates();
     void writersRefuseWhatTheyCouldNotRead_data();
     void writersRefuseWhatTheyCouldNotRead();
@@ -167,6 +171,44 @@ void SharedWritersTest::refusedDeleteIsSaid()
     QCOMPARE(db.platform().messages, QStringList{db::trafficSchema().deleteRefusedMessage});
     QCOMPARE(db.count("TRAFFIC_MODEL"), 1);
     QCOMPARE(db.count("LINK_CHARACTERISTICS_DATA"), rows); // the child rows are back too
+}
+
+// A save the database refuses after the count question leaves the edits on
+// screen still marked as changed, so that leaving the tab asks again.
+void SharedWritersTest::refusedSavesKeepTheirEditsMarked()
+{
+    test::TestDatabase db;
+    test::prepareAnalysisStudy(db);
+    DispersionStore dispersion(db.state());
+    DispersionEditorState dispersionEditor;
+    dispersion.open(dispersionEditor);
+    QVERIFY(dispersionEditor.loadedId > 0);
+    dispersionEditor.boxes.receptorCount = "3";
+    dispersionEditor.changed = true;
+    QVERIFY(db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON DISPERSION_MODEL BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    db.platform().answers.enqueue(true); // new receptor rows
+    QVERIFY(!dispersion.save(dispersionEditor).saved);
+    QCOMPARE(db.platform().questions.size(), 1);
+    QVERIFY(dispersionEditor.changed);
+    QCOMPARE(dispersionEditor.boxes.receptorCount, QStringLiteral("3"));
+
+    EmissionStore emission(db.state());
+    EmissionEditorState emissionEditor;
+    emission.list(emissionEditor);
+    emission.beginNew(emissionEditor);
+    emissionEditor.boxes.recordName = "Winter";
+    emissionEditor.boxes.inputFile = "winter.dat";
+    emissionEditor.boxes.temperatures = "2";
+    QVERIFY(emission.save(emissionEditor).saved);
+    emissionEditor.boxes.temperatures = "4";
+    emissionEditor.changed = true;
+    QVERIFY(db.exec("CREATE TRIGGER refuse2 BEFORE UPDATE ON EMISSION_MODEL BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    db.platform().clear();
+    db.platform().answers.enqueue(true); // new temperature rows
+    QVERIFY(!emission.save(emissionEditor).saved);
+    QCOMPARE(db.platform().questions.size(), 1);
+    QVERIFY(emissionEditor.changed);
+    QCOMPARE(emissionEditor.boxes.temperatures, QStringLiteral("4"));
 }
 
 void SharedWritersTest::renamedScenarioCountsForDuplicates()
