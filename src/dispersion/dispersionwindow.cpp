@@ -48,6 +48,7 @@ DispersionWindow::DispersionWindow(AppContext& app, ChildWindowHost& host, std::
     : EditorWindow(app, QStringLiteral("frmDispersion"), QStringLiteral("Dispersion"), windowSize(), parent),
       m_host(host), m_openWindow(std::move(openWindow)), m_store(app)
 {
+    setRunProgressWindow([&app] { return RunProgressWindow::forDispersion(app.ui()); }, host);
     m_binder = new editing::FieldBinder<DispersionField>(
         app.ui(),
         {[this](DispersionField field, const QString& text) {
@@ -140,7 +141,7 @@ void DispersionWindow::showBoxes()
 
 void DispersionWindow::applyControlStates()
 {
-    const bool idle = !m_running;
+    const bool idle = !m_modelRunning;
     const bool firstTab = m_currentTab == 0;
     const bool newMode = m_state.newScenarioMode;
     const bool locked = m_state.mainBoxesLocked;
@@ -362,7 +363,7 @@ void DispersionWindow::dropTab(int tab)
 
 void DispersionWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_running) {
+    if (m_modelRunning) {
         event->ignore();
         return;
     }
@@ -374,31 +375,6 @@ void DispersionWindow::closeEvent(QCloseEvent* event)
     m_app.setCurrentDispersionId(0);
     closeProgress();
     event->accept();
-}
-
-// --- the run -------------------------------------------------------------
-
-void DispersionWindow::setRunControlsEnabled(bool enabled)
-{
-    m_running = !enabled;
-    if (enabled)
-        m_viewOutputArmed = true;
-    applyControlStates();
-}
-
-void DispersionWindow::setRunFile(const QString& path)
-{
-    m_runFileBox->setText(path);
-}
-
-void DispersionWindow::showProgress()
-{
-    showRunProgress(RunProgressWindow::forDispersion(m_app.ui()), m_host);
-}
-
-void DispersionWindow::closeProgress()
-{
-    closeRunProgress();
 }
 
 } // namespace quarvo

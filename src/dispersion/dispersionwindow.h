@@ -34,7 +34,7 @@ namespace editing {
 class GridView;
 }
 
-class DispersionWindow : public editing::EditorWindow, public DispersionRunView {
+class DispersionWindow : public editing::EditorWindow {
     Q_OBJECT
 public:
     // `openWindow` opens another child window of the main window by its
@@ -50,11 +50,6 @@ public:
     // Save on the tab shown; false when a check refused or a commit failed.
     bool save();
 
-    // DispersionRunView
-    void setRunControlsEnabled(bool enabled) override;
-    void setRunFile(const QString& path) override;
-    void showProgress() override;
-    void closeProgress() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,7 +92,7 @@ private:
     // Binding of the controls to the editor state.
     void showState();
     void showBoxes();
-    void applyControlStates();
+    void applyControlStates() override;
     void focusBox(DispersionBox box);
 
     ChildWindowHost& m_host;
@@ -111,7 +106,6 @@ private:
     QComboBox* m_records = nullptr;
     QComboBox* m_emissions = nullptr;
     QLineEdit* m_inputFileBox = nullptr;
-    QLineEdit* m_runFileBox = nullptr;
     QLabel* m_lastTrafficRun = nullptr;
     QTabWidget* m_tabs = nullptr;
     QDateEdit* m_dateEntered = nullptr;
@@ -126,8 +120,6 @@ private:
     int m_currentTab = 0;
     bool m_filling = false;  // the window itself fills the controls
     bool m_tabGuard = false; // a tab change is being handled, or the window opens
-    bool m_running = false;  // a dispersion run is under way
-    bool m_viewOutputArmed = false;
     DispersionBox m_refusedBox = DispersionBox::None; // the box a refused Save points at
 };
 

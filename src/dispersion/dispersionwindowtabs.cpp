@@ -126,7 +126,7 @@ QWidget* DispersionWindow::buildCommandRow()
 {
     // Each command with the rule that enables it; the captions that change
     // with the tab and the mode are set by applyControlStates.
-    const auto idle = [this] { return !m_running; };
+    const auto idle = [this] { return !m_modelRunning; };
     const auto firstTab = [this] { return m_currentTab == 0; };
     const auto newMode = [this] { return m_state.newScenarioMode; };
     const auto browsingFirstTab = [=] { return firstTab() && !newMode() && idle(); };

@@ -40,6 +40,7 @@ TrafficWindow::TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* pa
     : editing::EditorWindow(app, QStringLiteral("frmTraffic"), QStringLiteral("Traffic"), kTrafficWindowSize, parent),
       m_host(host), m_store(app)
 {
+    setRunProgressWindow([&app] { return RunProgressWindow::forTraffic(app.ui()); }, host);
     m_binder = new editing::FieldBinder<TrafficField>(
         app.ui(),
         {[this](TrafficField field, const QString& text) {
@@ -119,7 +120,7 @@ void TrafficWindow::openGrids()
 
 void TrafficWindow::applyControlStates()
 {
-    const bool idle = !m_running;
+    const bool idle = !m_modelRunning;
     const bool firstTab = m_state.currentTab == 0;
     const bool newMode = m_state.newScenarioMode;
 
@@ -377,7 +378,7 @@ void TrafficWindow::reloadShownScenario()
 
 void TrafficWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_running) {
+    if (m_modelRunning) {
         event->ignore();
         return;
     }
@@ -389,31 +390,6 @@ void TrafficWindow::closeEvent(QCloseEvent* event)
     m_app.setCurrentTrafficId(0);
     closeProgress();
     event->accept();
-}
-
-// --- the run -------------------------------------------------------------
-
-void TrafficWindow::setRunControlsEnabled(bool enabled)
-{
-    m_running = !enabled;
-    if (enabled)
-        m_viewOutputArmed = true;
-    applyControlStates();
-}
-
-void TrafficWindow::setRunFile(const QString& path)
-{
-    m_runFileBox->setText(path);
-}
-
-void TrafficWindow::showProgress()
-{
-    showRunProgress(RunProgressWindow::forTraffic(m_app.ui()), m_host);
-}
-
-void TrafficWindow::closeProgress()
-{
-    closeRunProgress();
 }
 
 } // namespace quarvo

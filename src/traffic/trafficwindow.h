@@ -33,7 +33,7 @@ class TrafficGridView;
 // The editor's fixed size in pixels.
 inline constexpr QSize kTrafficWindowSize(1240, 760);
 
-class TrafficWindow : public editing::EditorWindow, public TrafficRunView {
+class TrafficWindow : public editing::EditorWindow {
     Q_OBJECT
 public:
     TrafficWindow(AppContext& app, ChildWindowHost& host, QWidget* parent = nullptr);
@@ -47,11 +47,6 @@ public:
     // The help context number of the current tab.
     int helpContext() const override { return m_state.currentTab + 3; }
 
-    // TrafficRunView
-    void setRunControlsEnabled(bool enabled) override;
-    void setRunFile(const QString& path) override;
-    void showProgress() override;
-    void closeProgress() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,7 +89,7 @@ private:
     void showState();
     void showBoxes();
     void openGrids();
-    void applyControlStates();
+    void applyControlStates() override;
     void enterNewScenarioMode();
     void focusBox(TrafficBox box);
     void reloadShownScenario();
@@ -109,7 +104,6 @@ private:
 
     QComboBox* m_records = nullptr;
     QLineEdit* m_inputFileBox = nullptr;
-    QLineEdit* m_runFileBox = nullptr;
     QTabWidget* m_tabs = nullptr;
     QDateEdit* m_dateEntered = nullptr;
     QDateEdit* m_dateModified = nullptr;
@@ -119,8 +113,6 @@ private:
 
     bool m_filling = false;       // the window itself fills the boxes
     bool m_tabGuard = false;      // a tab change is being handled
-    bool m_running = false;       // a traffic run is under way
-    bool m_viewOutputArmed = false;
     TrafficBox m_refusedBox = TrafficBox::None; // the box a refused Save points at
 };
 

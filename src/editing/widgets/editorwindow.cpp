@@ -129,7 +129,39 @@ QLineEdit* EditorWindow::makeRunFileBox()
     box->setObjectName(QStringLiteral("Txtrunfile"));
     box->setAccessibleName(QStringLiteral("Run File"));
     box->hide();
+    m_runFileBox = box;
     return box;
+}
+
+void EditorWindow::setRunProgressWindow(std::function<QWidget*()> make, ChildWindowHost& host)
+{
+    m_makeProgress = std::move(make);
+    m_progressHost = &host;
+}
+
+void EditorWindow::setRunControlsEnabled(bool enabled)
+{
+    m_modelRunning = !enabled;
+    if (enabled)
+        m_viewOutputArmed = true;
+    applyControlStates();
+}
+
+void EditorWindow::setRunFile(const QString& path)
+{
+    if (m_runFileBox)
+        m_runFileBox->setText(path);
+}
+
+void EditorWindow::showProgress()
+{
+    if (m_makeProgress && m_progressHost)
+        showRunProgress(m_makeProgress(), *m_progressHost);
+}
+
+void EditorWindow::closeProgress()
+{
+    closeRunProgress();
 }
 
 void EditorWindow::showRunProgress(QWidget* progress, ChildWindowHost& host)

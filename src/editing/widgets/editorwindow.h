@@ -5,6 +5,8 @@
 // table whose enabled rules are applied together. Labels are their boxes'
 // buddies and name them for assistive technology.
 
+#include "runs/runview.h"
+
 #include <QHash>
 #include <QList>
 #include <QPoint>
@@ -45,7 +47,7 @@ struct EditorTab {
     QWidget* page;
 };
 
-class EditorWindow : public QWidget {
+class EditorWindow : public QWidget, public RunView {
     Q_OBJECT
 public:
     EditorWindow(AppContext& app, const QString& objectName, const QString& caption, QSize fixedSize,
@@ -54,6 +56,12 @@ public:
 
     // The help context of what the window shows now; 0 opens the introduction.
     virtual int helpContext() const { return 0; }
+
+    // RunView: what the window's own model runs tell it.
+    void setRunControlsEnabled(bool enabled) override;
+    void setRunFile(const QString& path) override;
+    void showProgress() override;
+    void closeProgress() override;
 
 protected:
     // Where the frame goes in the main window's client area, in twips; by
@@ -66,6 +74,10 @@ protected:
     void setCommandCaption(const QString& objectName, const QString& caption);
     // Applies every command's enabled rule.
     void applyCommandStates();
+    // Applies the window's enabled rules; by default the commands'.
+    virtual void applyControlStates() { applyCommandStates(); }
+    // The progress window of the window's model runs and the host that shows it.
+    void setRunProgressWindow(std::function<QWidget*()> make, ChildWindowHost& host);
     // Whether the run under way is this window's own; by default its model run.
     virtual bool ownRunUnderWay() const { return modelRunUnderWay(); }
 
@@ -102,6 +114,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     AppContext& m_app;
+    bool m_modelRunning = false;    // the run controls are off for a model run
+    bool m_viewOutputArmed = false; // a run ended: View Output may open its report
+    QLineEdit* m_runFileBox = nullptr;
 
 private:
     QHash<QString, QPushButton*> m_buttons;
@@ -110,6 +125,8 @@ private:
     bool m_followsRuns = false;
     QPointer<QWidget> m_progress;
     QPointer<ModelRun> m_run;
+    std::function<QWidget*()> m_makeProgress;
+    ChildWindowHost* m_progressHost = nullptr;
     QPoint m_designedPlace{-1, -1};
 };
 
