@@ -4,7 +4,6 @@
 #include "core/helptopics.h"
 #include "db/scenarioschema.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,13 +19,12 @@ namespace quarvo::analyses {
 namespace {
 
 const char* const kRunCaption = "&Run Simulation";
-const char* const kStopCaption = "&Stop";
 
 } // namespace
 
 MultiSimWindow::MultiSimWindow(AppContext& app, std::function<void(const QString&)> openWindow, QWidget* parent)
-    : editing::EditorWindow(app, QStringLiteral("frmmultisim"), QStringLiteral("Multiple Hour Simulation"),
-                            QSize(560, 600), parent),
+    : AnalysisWindow(app, QStringLiteral("frmmultisim"), QStringLiteral("Multiple Hour Simulation"), QSize(560, 600),
+                     kRunCaption, parent),
       m_openWindow(std::move(openWindow))
 {
     setDesignedPlace(1700, 4800);
@@ -61,23 +59,7 @@ MultiSimWindow::MultiSimWindow(AppContext& app, std::function<void(const QString
     m_list->header()->setStretchLastSection(true);
     (new QVBoxLayout(listFrame))->addWidget(m_list);
 
-    QLabel* currentLabel = nullptr;
-    QLabel* startLabel = nullptr;
-    QLabel* statusLabel = nullptr;
-    m_current = makeBox("txtdispmname", QStringLiteral("Dispersion Scenario Under Run"), &currentLabel);
-    m_start = makeBox("txtstart", QStringLiteral("Start Time"), &startLabel);
-    m_status = makeBox("txtstatus", QStringLiteral("Status"), &statusLabel);
-    m_runPanel = new AnalysisRunPanel(m_app);
-    auto* progress = new QGridLayout;
-    progress->addWidget(currentLabel, 0, 0);
-    progress->addWidget(m_current, 0, 1);
-    progress->addWidget(startLabel, 1, 0);
-    progress->addWidget(m_start, 1, 1);
-    progress->addWidget(statusLabel, 2, 0);
-    progress->addWidget(m_status, 2, 1);
-    progress->setColumnStretch(1, 1);
-    for (QLineEdit* box : {m_current, m_start, m_status})
-        box->setReadOnly(true);
+    QLayout* progressRows = buildProgress(QStringLiteral("Dispersion Scenario Under Run"));
 
     auto* buttons = buildButtonRow({
         {"cmdrun", QString::fromLatin1(kRunCaption), [this] { run(); }, {}, QStringLiteral("Runs Multiple hoursimulations"),
@@ -92,8 +74,7 @@ MultiSimWindow::MultiSimWindow(AppContext& app, std::function<void(const QString
     layout->addLayout(top);
     layout->addWidget(folderFrame);
     layout->addWidget(listFrame, 1);
-    layout->addLayout(progress);
-    layout->addWidget(m_runPanel);
+    layout->addLayout(progressRows);
     layout->addWidget(buttons);
 
     fillScenarioList(m_app, db::trafficSchema(), QStringLiteral("Error in loading traffic models"), m_traffic, m_trafficIds);
@@ -103,53 +84,25 @@ MultiSimWindow::MultiSimWindow(AppContext& app, std::function<void(const QString
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
-    m_start->setText(startTimeText(m_app));
 }
 
 void MultiSimWindow::run()
 {
-    if (m_running) {
-        // Stop only gives the pointer back; the simulation goes on (Cancel ends it).
-        m_app.ui().setBusy(false);
+    if (stopClicked())
         return;
-    }
     QList<ScenarioEntry> entries = m_entries;
     for (int i = 0; i < entries.size(); ++i)
         entries[i].checked = m_list->topLevelItem(i)->checkState(0) == Qt::Checked;
-    auto* simulation = new MultiHourRun(m_app, chosenId(m_traffic, m_trafficIds), entries, m_folder->text(),
-                                        m_runPanel->progressIn(m_status, m_current), 1, this);
+    auto* simulation = new MultiHourRun(m_app, chosenId(m_traffic, m_trafficIds), entries, m_folder->text(), progress(), 1,
+                                        this);
     // A refused simulation leaves the window as it was.
-    connect(simulation, &MultiHourRun::begun, this, [this] {
-        m_start->setText(startTimeText(m_app));
-        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
-        m_running = true;
-        m_runPanel->setRunning(true);
-    });
-    connect(simulation, &MultiHourRun::concluding, this, [this] {
-        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
-        m_runPanel->setRunning(false);
-    });
+    connect(simulation, &MultiHourRun::begun, this, [this] { analysisBegun(); });
+    connect(simulation, &MultiHourRun::concluding, this, [this] { analysisConcluding(); });
     connect(simulation, &MultiHourRun::finished, this, [this, simulation] {
         simulation->deleteLater();
-        m_running = false;
-        applyCommandStates();
-        if (m_closeAfterRun)
-            closeWindow();
+        analysisFinished();
     });
     simulation->start();
-}
-
-void MultiSimWindow::closeEvent(QCloseEvent* event)
-{
-    // The simulation under way writes into this window: it is cancelled, and
-    // the window closes once it has ended.
-    if (m_running) {
-        m_closeAfterRun = true;
-        m_app.ui().cancelRun();
-        event->ignore();
-        return;
-    }
-    editing::EditorWindow::closeEvent(event);
 }
 
 } // namespace quarvo::analyses

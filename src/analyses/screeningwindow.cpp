@@ -6,7 +6,6 @@
 #include "db/scenarioschema.h"
 #include "runs/textfile.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,7 +20,6 @@ namespace quarvo::analyses {
 namespace {
 
 const char* const kRunCaption = "&Run Screening";
-const char* const kStopCaption = "&Stop";
 
 QPushButton* plainButton(const char* objectName, const QString& caption, const QString& toolTip)
 {
@@ -34,8 +32,8 @@ QPushButton* plainButton(const char* objectName, const QString& caption, const Q
 } // namespace
 
 ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QString&)> openWindow, QWidget* parent)
-    : editing::EditorWindow(app, QStringLiteral("frmscreening"), QStringLiteral("Screening Analysis"), QSize(600, 690),
-                            parent),
+    : AnalysisWindow(app, QStringLiteral("frmscreening"), QStringLiteral("Screening Analysis"), QSize(600, 690),
+                     kRunCaption, parent),
       m_openWindow(std::move(openWindow))
 {
     setDesignedPlace(1700, 4800);
@@ -74,21 +72,7 @@ ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QStri
 
     QGroupBox* folderFrame = outputFolderFrame(m_app, this, &m_folder);
 
-    QLabel* currentLabel = nullptr;
-    QLabel* startLabel = nullptr;
-    QLabel* statusLabel = nullptr;
-    m_current = makeBox("txtdispmname", QStringLiteral("Current Wind Direction under Run"), &currentLabel);
-    m_start = makeBox("txtstart", QStringLiteral("Start Time"), &startLabel);
-    m_status = makeBox("txtstatus", QStringLiteral("Status"), &statusLabel);
-    m_runPanel = new AnalysisRunPanel(m_app);
-    auto* progress = new QGridLayout;
-    progress->addWidget(currentLabel, 0, 0);
-    progress->addWidget(m_current, 0, 1);
-    progress->addWidget(startLabel, 1, 0);
-    progress->addWidget(m_start, 1, 1);
-    progress->addWidget(statusLabel, 2, 0);
-    progress->addWidget(m_status, 2, 1);
-    progress->setColumnStretch(1, 1);
+    QLayout* progressRows = buildProgress(QStringLiteral("Current Wind Direction under Run"));
 
     auto* results = new QGroupBox(QStringLiteral("Maximum Concentrations"));
     QLabel* maxLabel = nullptr;
@@ -100,7 +84,7 @@ ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QStri
     resultRow->addWidget(m_maxValue, 1);
     resultRow->addWidget(windLabel);
     resultRow->addWidget(m_maxWind, 1);
-    for (QLineEdit* box : {m_current, m_start, m_status, m_maxValue, m_maxWind})
+    for (QLineEdit* box : {m_maxValue, m_maxWind})
         box->setReadOnly(true);
 
     m_plot = new ScreeningPlot;
@@ -130,8 +114,7 @@ ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QStri
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(scenarios);
     layout->addWidget(folderFrame);
-    layout->addLayout(progress);
-    layout->addWidget(m_runPanel);
+    layout->addLayout(progressRows);
     layout->addWidget(results);
     layout->addLayout(pictureRow, 1);
     layout->addWidget(buttons);
@@ -139,45 +122,32 @@ ScreeningWindow::ScreeningWindow(AppContext& app, std::function<void(const QStri
     fillScenarioList(m_app, db::trafficSchema(), QStringLiteral("Error in loading traffic models"), m_traffic, m_trafficIds);
     fillScenarioList(m_app, db::dispersionSchema(), QStringLiteral("Error in loading dispersion models"), m_dispersion,
                      m_dispersionIds);
-    m_start->setText(startTimeText(m_app));
     savePicture->setEnabled(false);
     exportCsv->setEnabled(false);
 }
 
 void ScreeningWindow::run()
 {
-    if (m_running) {
-        // Stop only gives the pointer back; the analysis goes on (Cancel ends it).
-        m_app.ui().setBusy(false);
+    if (stopClicked())
         return;
-    }
     auto* analysis = new ScreeningRun(m_app, chosenId(m_traffic, m_trafficIds), chosenId(m_dispersion, m_dispersionIds),
-                                      m_folder->text(), m_runPanel->progressIn(m_status, m_current), 1, this);
+                                      m_folder->text(), progress(), 1, this);
     // A refused analysis leaves the window as it was.
     connect(analysis, &ScreeningRun::begun, this, [this] {
         m_maxValue->clear();
         m_maxWind->clear();
-        m_start->setText(startTimeText(m_app));
-        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kStopCaption));
-        m_running = true;
-        m_runPanel->setRunning(true);
+        analysisBegun();
         findChild<QPushButton*>(QStringLiteral("cmdsavepicture"))->setEnabled(false);
         findChild<QPushButton*>(QStringLiteral("cmdexportcsv"))->setEnabled(false);
     });
-    connect(analysis, &ScreeningRun::concluding, this, [this] {
-        setCommandCaption(QStringLiteral("cmdrun"), QString::fromLatin1(kRunCaption));
-        m_runPanel->setRunning(false);
-    });
+    connect(analysis, &ScreeningRun::concluding, this, [this] { analysisConcluding(); });
     connect(analysis, &ScreeningRun::finished, this, [this, analysis] {
         analysis->deleteLater();
         if (!analysis->result().refused) {
             m_result = analysis->result();
             showResult();
         }
-        m_running = false;
-        applyCommandStates();
-        if (m_closeAfterRun)
-            closeWindow();
+        analysisFinished();
     });
     analysis->start();
 }
@@ -216,19 +186,6 @@ void ScreeningWindow::exportCsv()
     QString error;
     if (!textfile::writeLines(path, screeningCsv(m_result), &error))
         m_app.ui().message(QStringLiteral("The table cannot be saved to %1: %2").arg(path, error));
-}
-
-void ScreeningWindow::closeEvent(QCloseEvent* event)
-{
-    // The analysis under way writes into this window: it is cancelled, and
-    // the window closes once it has ended.
-    if (m_running) {
-        m_closeAfterRun = true;
-        m_app.ui().cancelRun();
-        event->ignore();
-        return;
-    }
-    editing::EditorWindow::closeEvent(event);
 }
 
 } // namespace quarvo::analyses
