@@ -2,6 +2,7 @@
 #include "core/appcontext.h"
 #include "db/fieldrules.h"
 #include "db/rows.h"
+#include "dispersion/dispersionwriter.h"
 #include "runs/batchrun.h"
 #include "runs/runfiles.h"
 #include "runs/textfile.h"
@@ -146,9 +147,14 @@ bool DispersionRuns::copyNamedFiles(Worker& worker, qint16 dispersionId, StepOut
 {
     if (!worker.temporary)
         return true;
+    bool read = false;
     const QList<QVariantList> names = db::fetchAll(
         m_app.database(), QStringLiteral("SELECT lu92_file, emission_file FROM DISPERSION_MODEL WHERE dispersion_id = ?"),
-        {dispersionId});
+        {dispersionId}, &read);
+    if (!read) {
+        notStarted->problem = QString::fromLatin1(kDispersionReadFailedMessage);
+        return false;
+    }
     for (const QVariantList& row : names)
         for (const QVariant& value : row) {
             const QString name = QDir::cleanPath(fields::storedText(value).trimmed());

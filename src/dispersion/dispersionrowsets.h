@@ -52,7 +52,6 @@ public:
     {
         return static_cast<DispersionRowSet*>(m_sets.rowSet(static_cast<int>(child)));
     }
-    bool hasPendingChanges(DispersionTab tab) const { return m_sets.hasPendingChanges(indexesOf(childTablesOf(tab))); }
 
     // Commits the pending changes of the tables in one transaction. On a
     // failure nothing is stored, the row sets keep their pending edits and

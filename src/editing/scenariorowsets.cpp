@@ -27,16 +27,6 @@ RowSet* ScenarioRowSets::rowSet(int index) const
     return index >= 0 && index < static_cast<int>(m_sets.size()) ? m_sets[index].get() : nullptr;
 }
 
-bool ScenarioRowSets::hasPendingChanges(const QList<int>& indexes) const
-{
-    if (!isAttached())
-        return false;
-    for (int index : indexes)
-        if (RowSet* set = rowSet(index); set && set->isDirty())
-            return true;
-    return false;
-}
-
 bool ScenarioRowSets::submit(const QList<int>& indexes, QString* error)
 {
     if (!isAttached())

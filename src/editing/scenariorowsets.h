@@ -26,11 +26,9 @@ public:
     void attach(qint32 ownerId);
     void detach() { attach(0); }
     bool isAttached() const { return m_attachedId > 0; }
-    qint32 attachedId() const { return m_attachedId; }
 
     // Nothing before the sets are made.
     RowSet* rowSet(int index) const;
-    bool hasPendingChanges(const QList<int>& indexes) const;
     bool submit(const QList<int>& indexes, QString* error);
     void revert(const QList<int>& indexes);
 

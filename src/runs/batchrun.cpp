@@ -14,6 +14,36 @@ namespace quarvo {
 
 namespace {
 
+// The program a batch file line starts: its first word, unquoted.
+QString programOfLine(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('"')))
+        return t.section(QLatin1Char(' '), 0, 0);
+    QString program;
+    for (int n = 1; n < t.size(); ++n) {
+        if (t[n] == QLatin1Char('\\') && n + 1 < t.size()) {
+            program += t[++n];
+        } else if (t[n] == QLatin1Char('"')) {
+            break;
+        } else {
+            program += t[n];
+        }
+    }
+    return program;
+}
+
+// Why the model programs cannot be started from a folder (a name that no
+// batch file line can hold); empty when they can.
+QString unusableFolderReason(const QString& folder)
+{
+    if (folder.contains(QLatin1Char('\n')) || folder.contains(QLatin1Char('\r')))
+        return QStringLiteral("The model programs cannot be started from the folder %1: its name holds a line break. "
+                              "Please move QUARVO to a folder whose name has none.")
+            .arg(folder);
+    return QString();
+}
+
 QString singleQuoted(const QString& text)
 {
     QString quoted = text;
@@ -53,33 +83,6 @@ void noteStatus(const QString& statusLine, BatchRunResult& result)
 }
 
 } // namespace
-
-QString programOfLine(const QString& line)
-{
-    const QString t = line.trimmed();
-    if (!t.startsWith(QLatin1Char('"')))
-        return t.section(QLatin1Char(' '), 0, 0);
-    QString program;
-    for (int n = 1; n < t.size(); ++n) {
-        if (t[n] == QLatin1Char('\\') && n + 1 < t.size()) {
-            program += t[++n];
-        } else if (t[n] == QLatin1Char('"')) {
-            break;
-        } else {
-            program += t[n];
-        }
-    }
-    return program;
-}
-
-QString unusableFolderReason(const QString& folder)
-{
-    if (folder.contains(QLatin1Char('\n')) || folder.contains(QLatin1Char('\r')))
-        return QStringLiteral("The model programs cannot be started from the folder %1: its name holds a line break. "
-                              "Please move QUARVO to a folder whose name has none.")
-            .arg(folder);
-    return QString();
-}
 
 BatchRun::BatchRun(Platform& platform, BatchRunRequest request, QObject* parent)
     : QObject(parent), m_platform(platform), m_request(std::move(request))

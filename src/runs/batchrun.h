@@ -67,11 +67,4 @@ private:
 // Runs `run` and waits for its end while windows keep painting.
 const BatchRunResult& waitForBatchRun(BatchRun& run);
 
-// Why the model programs cannot be started from a folder (a name that no
-// batch file line can hold); empty when they can.
-QString unusableFolderReason(const QString& folder);
-
-// The program a batch file line starts: its first word, unquoted.
-QString programOfLine(const QString& line);
-
 } // namespace quarvo

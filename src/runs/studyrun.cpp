@@ -1,5 +1,4 @@
 #include "studyrun.h"
-#include "runfolderlock.h"
 #include "modelrun.h"
 #include "runfiles.h"
 #include "settingsrecord.h"

@@ -296,7 +296,7 @@ TrafficSaveResult TrafficStore::save(TrafficEditorState& state)
     m_app.setCurrentTrafficId(*id);
     // The record list shows the names as stored now.
     leaveNewScenarioMode(state);
-    return {true, TrafficBox::None};
+    return {true, TrafficBox::None, {}};
 }
 
 TrafficStore::TimePeriodChange TrafficStore::askTimePeriodChange(TrafficEditorState& state)
